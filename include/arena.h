@@ -1,0 +1,69 @@
+// Storage for what lives until the run ends: line nodes, records, texts.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace treeweft {
+
+/// Hands out default-constructed objects of one type that stay at their
+/// address until the pool itself is destroyed. Chunks grow geometrically, so
+/// a million records cost a few dozen allocations.
+template <typename T>
+class pool {
+ public:
+  T* make() {
+    if (used_ == capacity_) {
+      capacity_ = capacity_ ? capacity_ * 2 : 16;
+      if (capacity_ > 65536) capacity_ = 65536;
+      chunks_.emplace_back(new T[capacity_]());
+      used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+  }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t used_ = 0;
+  size_t capacity_ = 0;
+};
+
+/// Hands out byte buffers that stay valid until the arena is destroyed.
+class text_arena {
+ public:
+  /// Returns n bytes of uninitialised storage.
+  char* allocate(size_t n) {
+    if (n > left_) {
+      if (n >= block_size / 4) {
+        blocks_.emplace_back(new char[n]);
+        return blocks_.back().get();
+      }
+      blocks_.emplace_back(new char[block_size]);
+      next_ = blocks_.back().get();
+      left_ = block_size;
+    }
+    char* p = next_;
+    next_ += n;
+    left_ -= n;
+    return p;
+  }
+
+  /// Returns a NUL-terminated copy of the n bytes at s.
+  char* copy(const char* s, size_t n) {
+    char* p = allocate(n + 1);
+    if (n) std::memcpy(p, s, n);
+    p[n] = '\0';
+    return p;
+  }
+  char* copy(const char* s) { return copy(s, std::strlen(s)); }
+
+ private:
+  static constexpr size_t block_size = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  size_t left_ = 0;
+};
+
+}  // namespace treeweft

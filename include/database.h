@@ -1,0 +1,200 @@
+// The genealogical database: records built from the line tree, the
+// cross-reference table, name order, the person index tree and surname list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "arena.h"
+#include "gedcom.h"
+
+namespace treeweft {
+
+struct individual_record;
+struct family_record;
+struct source_record;
+struct note_structure;
+
+/// A further line of text (a CONT line, or a sub-line of a SOUR record).
+struct continuation {
+  const char* text = nullptr;
+  continuation* next = nullptr;
+};
+
+struct note_structure {
+  const char* xref = nullptr;  // never set
+  const char* text = nullptr;
+  continuation* cont = nullptr;
+  note_structure* next = nullptr;
+};
+
+struct place_structure {
+  const char* name = nullptr;
+  note_structure* notes = nullptr;  // never filled
+  note_structure* lastnote = nullptr;
+};
+
+struct event_structure {
+  const struct tag* tag = nullptr;  // the event line's tag; never null
+  const char* date = nullptr;
+  place_structure* place = nullptr;
+  event_structure* next = nullptr;
+};
+
+/// One reference to another record. The list holding it says which member
+/// of `pointer` is meant; linking fills only a target of that kind.
+struct xref {
+  const char* id = nullptr;
+  union {
+    individual_record* individual;
+    family_record* family;
+    source_record* source;
+  } pointer{nullptr};
+  struct xref* next = nullptr;
+};
+
+struct name_structure {
+  char* name = nullptr;  // private copy: slashes blanked, surname capitalised
+  int16_t surname_start = 0;
+  int16_t surname_end = 0;
+  char* surname = nullptr;  // private copy; never null
+  bool has_slash = false;   // the NAME text held at least one "/"
+};
+
+struct individual_record {
+  int serial = 0;  // page number in name order; 0: no page
+  const char* xref = nullptr;
+  name_structure* personal_name = nullptr;
+  const char* title = nullptr;
+  char sex = 0;  // 'M', 'F' or 0
+  const char* refn = nullptr;
+  const char* rfn = nullptr;
+  const char* afn = nullptr;
+  struct xref* fams = nullptr;
+  struct xref* lastfams = nullptr;
+  struct xref* famc = nullptr;
+  struct xref* lastfamc = nullptr;
+  struct xref* sources = nullptr;
+  struct xref* lastsource = nullptr;
+  note_structure* notes = nullptr;
+  note_structure* lastnote = nullptr;
+  event_structure* events = nullptr;
+  event_structure* lastevent = nullptr;
+  individual_record* next = nullptr;  // next in name order
+};
+
+struct family_record {
+  const char* xref = nullptr;
+  const char* refn = nullptr;
+  struct xref* husband = nullptr;
+  struct xref* wife = nullptr;
+  struct xref* children = nullptr;
+  struct xref* lastchild = nullptr;
+  struct xref* sources = nullptr;
+  struct xref* lastsource = nullptr;
+  note_structure* notes = nullptr;
+  note_structure* lastnote = nullptr;
+  event_structure* events = nullptr;
+  event_structure* lastevent = nullptr;
+  family_record* next = nullptr;  // always null
+};
+
+struct source_record {
+  const char* xref = nullptr;
+  const char* text = nullptr;
+  continuation* cont = nullptr;
+};
+
+/// A node of the person index tree, or an entry of the surname list.
+struct index_node {
+  int id = 0;     // index page number; 0 for the root and for leaves
+  int level = 0;  // height above the leaves
+  individual_record* first = nullptr;
+  individual_record* last = nullptr;
+  index_node* parent = nullptr;
+  index_node* children = nullptr;
+  index_node* next = nullptr;
+  index_node* prev = nullptr;
+};
+
+/// What kind of record a cross-reference identifier names.
+enum class record_kind : uint8_t { individual, family, source, note };
+
+/// One entry of the cross-reference table.
+struct ientry {
+  const char* id = nullptr;  // private copy
+  void* value = nullptr;
+  record_kind kind = record_kind::individual;
+  ientry* next = nullptr;
+};
+
+/// Everything the database holds for a run, storage included.
+struct database_state {
+  int total_individuals = 0;
+  int total_families = 0;
+  int total_sources = 0;
+  int total_events = 0;
+  int total_notes = 0;
+  std::vector<individual_record*> all_individuals;  // name order after linking
+
+  std::vector<ientry*> hashtab;  // cross-reference buckets; sized on first use
+  size_t hash_entries = 0;
+
+  index_node* index_root = nullptr;
+  index_node* surname_head = nullptr;
+  int build_index_id = 0;                        // page counter of build_index
+  index_node* index_surnames_prev = nullptr;     // latest surname entry
+
+  pool<individual_record> individuals;
+  pool<family_record> families;
+  pool<source_record> sources;
+  pool<xref> xrefs;
+  pool<event_structure> events;
+  pool<place_structure> places;
+  pool<note_structure> notes;
+  pool<continuation> continuations;
+  pool<name_structure> names;
+  pool<index_node> index_nodes;
+  pool<ientry> entries;
+  text_arena texts;
+};
+
+extern database_state db;
+
+// Cross-reference table.
+/// The bucket of id, 0 to 5002.
+int16_t hash(const char* id);
+/// Enters id; 0 when made, -1 (and a message) when id was already entered.
+int16_t index_enter(const char* id, void* value, record_kind kind);
+/// The record entered with id, or null when there is none or it is not of
+/// the kind asked for.
+void* index_find(const char* id, record_kind kind);
+
+// Record building.
+void process_records(node* np);
+void process_individual_record(node* np);
+void process_family_record(node* np);
+void process_source_record(node* np);
+void process_event_record(node* np);
+void process_note_record(node* np);
+void process_repository_record(node* np);
+void process_submitter_record(node* np);
+event_structure* process_event(node* np);
+note_structure* process_note(node* np);
+struct xref* process_xref(node* np);
+void extract_xref(node* np);
+name_structure* process_name(node* np);
+
+// Linking and name order.
+void link_records(node* np);
+void link_individual_record(node* np);
+void link_family_record(node* np);
+/// Negative when a comes first in name order, positive when b does.
+int compare_name(const individual_record* a, const individual_record* b);
+
+// Person index tree and surname list.
+void index_individuals();
+index_node* build_index(int level, individual_record* first, index_node* prev, index_node* parent);
+void index_surnames(index_node* inp);
+
+}  // namespace treeweft

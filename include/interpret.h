@@ -1,0 +1,104 @@
+// The template language: registers, the interpreter, expressions, selectors.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "arena.h"
+#include "database.h"
+
+namespace treeweft {
+
+enum record_type : int16_t {
+  T_INTEGER = 0,
+  T_STRING = 1,
+  T_PLACE = 2,
+  T_NOTE = 3,
+  T_XREF = 4,
+  T_SOURCE = 5,
+  T_EVENT = 7,
+  T_INDIV = 8,
+  T_FAMILY = 9,
+  T_CONT = 10,
+  T_URL = 11,
+  T_INDEX = 12,
+};
+
+/// The value of an expression; record_type says which member is meant.
+union value {
+  int16_t integer;
+  const char* string;
+  place_structure* place;
+  note_structure* note;
+  struct xref* xref;
+  event_structure* event;
+  individual_record* indiv;
+  family_record* family;
+  continuation* cont;
+  source_record* source;
+  index_node* index;
+  const char* url;
+};
+
+/// One template variable.
+struct binding {
+  const char* name = nullptr;  // own copy
+  int16_t value = 0;
+  binding* next = nullptr;
+};
+
+constexpr int stack_size = 100;
+
+/// The interpreter's registers. They carry over from one page to the next.
+struct interpreter_state {
+  const char* template_ = nullptr;  // next character to read
+  const char* template_start = nullptr;
+  value root{};
+  record_type root_type = T_INTEGER;
+  value current_value{};
+  record_type current_type = T_INTEGER;
+  int16_t current_index = 0;
+  std::string current_url;  // the URL made by the last "&"
+  int16_t doing_index = 0;  // 1 while an index or surname page (or GENDEX) is made
+  int skipping = 0;         // above 0: nothing is written
+  int16_t if_stack[stack_size] = {};
+  int if_stack_top = 0;
+  const char* while_stack[stack_size] = {};
+  int while_stack_top = 0;
+  binding* environment = nullptr;
+  char identifier[64] = {};  // collect_identifier's buffer
+  pool<binding> bindings;
+  text_arena names;
+};
+
+extern interpreter_state interp;
+
+/// Runs the template at interp.template_ into ofile, to its terminating NUL.
+void interpret(FILE* ofile);
+/// Reads and obeys the control line whose "!" is at interp.template_.
+void command(FILE* ofile);
+void set_variable(const char* name, int16_t value);
+int16_t get_variable(const char* name);
+void skip_white_space();
+/// "Output error: <template> template line <n>: <msg>" on standard error.
+void output_error(const char* msg);
+
+/// Reads one expression at interp.template_ into current_value/current_type;
+/// ofile is used only for the "$$" form.
+void variable(FILE* ofile);
+/// Reads a run of letters (the first 63 kept) into interp.identifier.
+void collect_identifier(const char** ret);
+void indiv_select(const char* name);
+void family_select(const char* name);
+void event_select(const char* name);
+void note_select(const char* name);
+void source_select(const char* name);
+void cont_select(const char* name);
+void place_select(const char* name);
+void xref_select(const char* name);
+void index_select(const char* name);
+/// Writes current_value to ofile by current_type (integers plus one).
+void write_value(FILE* ofile);
+
+}  // namespace treeweft

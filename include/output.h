@@ -1,0 +1,43 @@
+// Page generation: file names and URLs, the page writers, built-in
+// templates, pedigree charts and the GENDEX file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "database.h"
+
+namespace treeweft {
+
+// Built-in templates.
+constexpr int individual_template_base_size = 5;
+extern const char* individual_template_base[individual_template_base_size];
+/// Piece 3 used when individual pages lie in subdirectories.
+extern const char* const individual_template_subdirectory_piece;
+extern const char* const builtin_index_template;
+extern const char* const builtin_surname_template;
+
+/// An identifier from the input as a file-name-safe text: letters, digits,
+/// "_" and "-" stand for themselves, every other byte becomes "~" and two
+/// lower-case hex digits. Page names, links and "!INCLUDE @" all use it.
+std::string safe_name(const char* id);
+
+/// Forms into dest the URL of the record in interp.current_value, as seen
+/// from an index page (doing_index 1) or an individual page.
+void construct_url(std::string& dest);
+/// Writes (or appends to) the file holding rt's page.
+void output_individual(individual_record* rt);
+/// Finishes the individual pages: closes a shared file still open.
+void finish_individual_output();
+/// Writes the page of inp and of every descendant that has children.
+void output_index(index_node* inp);
+/// Writes the surname page for the list starting at inp.
+void output_surnames(index_node* inp);
+
+// Pedigree charts.
+void output_pedigree(FILE* ofile, individual_record* rt, int depth);
+
+// GENDEX file.
+void output_gendex(individual_record* rt);
+
+}  // namespace treeweft

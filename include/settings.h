@@ -1,0 +1,33 @@
+// Every setting of a run. The driver fills them from the command line; the
+// other subsystems only read them.
+#pragma once
+
+#include <cstdint>
+
+namespace treeweft {
+
+struct settings_state {
+  int16_t capitalization = 1;         // 0 after -c: surnames keep their case
+  int16_t files_per_directory = 100;  // -d
+  int16_t indivs_per_file = 10;       // -n; 0: one file per individual
+  // files_per_directory x indivs_per_file (or files_per_directory alone when
+  // indivs_per_file is 0); 0 means no subdirectories. Wide, so that the product
+  // of two accepted option values never wraps.
+  int indivs_per_directory = 0;
+  const char* file_template = "%s.htm";  // -f
+  int16_t generate_gendex = 0;           // -g
+  int16_t generate_index = 1;            // 0 after -i
+  int16_t pedigree_depth = 2;            // -p, 0..15
+  int16_t index_width = 28;              // -w, 0 or at least 2
+  int index_depth = 1;                   // computed after reading
+  // -s: the selected identifiers, or null when every individual gets a page.
+  const char* const* selected_individuals = nullptr;
+  const char* individual_template = nullptr;  // -t, else the built-in pieces
+  const char* index_template = nullptr;       // -T, else the built-in text
+  const char* surname_template = nullptr;     // -S, else the built-in text
+  char print_template = 0;                    // 'S', 't' or 'T' after "-x -"
+};
+
+extern settings_state settings;
+
+}  // namespace treeweft

@@ -1,0 +1,7 @@
+#include "settings.h"
+
+namespace treeweft {
+
+settings_state settings;
+
+}  // namespace treeweft

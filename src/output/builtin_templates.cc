@@ -1,0 +1,221 @@
+// The built-in templates of the three kinds of page, byte for byte.
+#include "output.h"
+
+namespace treeweft {
+
+namespace {
+
+// Head of the page, events, parents, and the start of the loop over the
+// individual's own families.
+const char piece_head[] =
+    "<HTML>\n"
+    "<HEAD>\n"
+    "!IF @.TITLE\n"
+    "<TITLE>${@.XREF}: ${@.NAME} (${@.TITLE})</TITLE>\n"
+    "!ELSE\n"
+    "<TITLE>${@.XREF}: ${@.NAME}</TITLE>\n"
+    "!ENDIF\n"
+    "</HEAD>\n"
+    "<BODY>\n"
+    "!IF @.TITLE\n"
+    "<H1><A NAME=\"${@.XREF}\">${@.NAME} (${@.TITLE})</A></H1>\n"
+    "!ELSE\n"
+    "<H1><A NAME=\"${@.XREF}\">${@.NAME}</A></H1>\n"
+    "!ENDIF\n"
+    "!INCLUDE @.img\n"
+    "!IF @.EVENT\n"
+    "<UL>\n"
+    "!RESET i\n"
+    "!WHILE @.EVENT[i]\n"
+    "!IF @.EVENT[i].DATE\n"
+    "!IF @.EVENT[i].PLACE\n"
+    "<LI><EM>${@.EVENT[i].TAG}</EM>: ${@.EVENT[i].DATE}, ${@.EVENT[i].PLACE.NAME}\n"
+    "!ELSE\n"
+    "<LI><EM>${@.EVENT[i].TAG}</EM>: ${@.EVENT[i].DATE}\n"
+    "!ENDIF\n"
+    "!ELSE\n"
+    "<LI><EM>${@.EVENT[i].TAG}</EM>: ${@.EVENT[i].PLACE.NAME}\n"
+    "!ENDIF\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</UL>\n"
+    "!ENDIF\n"
+    "!IF @.FATHER\n"
+    "<EM>Father:</EM> <A HREF=\"${@.FATHER.&}\">${@.FATHER.NAME}</A><BR>\n"
+    "!ENDIF\n"
+    "!IF @.MOTHER\n"
+    "<EM>Mother:</EM> <A HREF=\"${@.MOTHER.&}\">${@.MOTHER.NAME}</A><BR>\n"
+    "!ENDIF\n"
+    "<BR>\n"
+    "!RESET i\n"
+    "!WHILE @.FAMS[i]\n"
+    "<EM>Family ${i}</EM>:\n"
+    "!IF @.ISMALE\n"
+    "!IF @.FAMS[i].FAMILY.WIFE\n"
+    "<A HREF=\"${@.FAMS[i].FAMILY.WIFE.&}\">${@.FAMS[i].FAMILY.WIFE.NAME}</A>\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @.ISFEMALE\n"
+    "!IF @.FAMS[i].FAMILY.HUSBAND\n"
+    "<A HREF=\"${@.FAMS[i].FAMILY.HUSBAND.&}\">${@.FAMS[i].FAMILY.HUSBAND.NAME}</A>\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @.FAMS[i].FAMILY.EVENT\n"
+    "<UL>\n"
+    "!RESET j\n"
+    "!WHILE @.FAMS[i].FAMILY.EVENT[j]\n"
+    "!IF @.FAMS[i].FAMILY.EVENT[j].DATE\n"
+    "!IF @.FAMS[i].FAMILY.EVENT[j].PLACE\n"
+    "<LI><EM>${@.FAMS[i].FAMILY.EVENT[j].TAG}</EM>: ${@.FAMS[i].FAMILY.EVENT[j].DATE}, ${@.FAMS[i].FAMILY.EVENT[j].PLACE.NAME}\n"
+    "!ELSE\n"
+    "<LI><EM>${@.FAMS[i].FAMILY.EVENT[j].TAG}</EM>: ${@.FAMS[i].FAMILY.EVENT[j].DATE}\n"
+    "!ENDIF\n"
+    "!ELSE\n"
+    "<LI><EM>${@.FAMS[i].FAMILY.EVENT[j].TAG}</EM>: ${@.FAMS[i].FAMILY.EVENT[j].PLACE.NAME}\n"
+    "!ENDIF\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</UL>\n"
+    "!ELSE\n"
+    "<BR>\n"
+    "!ENDIF\n";
+
+// Children of each family; ends the loop over families.
+const char piece_children[] =
+    "!IF @.FAMS[i].FAMILY.CHILDREN\n"
+    "<OL>\n"
+    "!RESET j\n"
+    "!WHILE @.FAMS[i].FAMILY.CHILDREN[j]\n"
+    "<LI><A HREF=\"${@.FAMS[i].FAMILY.CHILDREN[j].INDIV.&}\">${@.FAMS[i].FAMILY.CHILDREN[j].INDIV.NAME}</A>\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</OL>\n"
+    "!ELSE\n"
+    "<BR>\n"
+    "!ENDIF\n"
+    "!INCREMENT i\n"
+    "!END\n";
+
+// The pedigree chart.
+const char piece_pedigree[] =
+    "!PEDIGREE @\n";
+
+// Link back to the index page, beside it.
+const char piece_index_link[] =
+    "<A HREF=\"index.htm\">INDEX</A>\n"
+    "<P>\n";
+
+// Notes, sources, closing lines.
+const char piece_tail[] =
+    "!IF @.NOTE\n"
+    "<H2>Notes</H2>\n"
+    "!RESET i\n"
+    "!WHILE @.NOTE[i]\n"
+    "${@.NOTE[i].TEXT}\n"
+    "!RESET j\n"
+    "!WHILE @.NOTE[i].CONT[j]\n"
+    "${@.NOTE[i].CONT[j].TEXT}\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "<P>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "!ENDIF\n"
+    "<BR>\n"
+    "!IF @.SOURCE\n"
+    "<H2>Sources</H2>\n"
+    "!RESET i\n"
+    "!WHILE @.SOURCE[i]\n"
+    "${@.SOURCE[i].SOURCE.TEXT}\n"
+    "!RESET j\n"
+    "!WHILE @.SOURCE[i].SOURCE.CONT[j]\n"
+    "${@.SOURCE[i].SOURCE.CONT[j].TEXT}\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "<P>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "!ENDIF\n"
+    "!INCLUDE @.inc\n"
+    "</BODY>\n"
+    "</HTML>\n";
+
+}  // namespace
+
+const char* individual_template_base[individual_template_base_size] = {
+    piece_head, piece_children, piece_pedigree, piece_index_link, piece_tail};
+
+// Individual pages in subdirectories climb out to reach the index.
+const char* const individual_template_subdirectory_piece =
+    "<A HREF=\"../index.htm\">INDEX</A>\n";
+
+const char* const builtin_index_template =
+    "<HTML>\n"
+    "<HEAD>\n"
+    "<TITLE>(${@.PARENT.FIRST.NAME} - ${@.PARENT.LAST.NAME})</TITLE>\n"
+    "</HEAD>\n"
+    "<BODY>\n"
+    "<H2>Index of Persons</H2>\n"
+    "!WHILE @\n"
+    "!IF @.CHILDREN\n"
+    "<A HREF=\"${@.&}\">\n"
+    "${@.FIRST.NAME} - ${@.LAST.NAME}\n"
+    "</A><BR>\n"
+    "!ELSE\n"
+    "!IF @.FIRST.TITLE\n"
+    "<A NAME=\"${@.FIRST.XREF}\"></A>\n"
+    "<A HREF=\"${@.FIRST.&}\">${@.FIRST.NAME} (${@.FIRST.TITLE})</A>\n"
+    "!ELSE\n"
+    "<A NAME=\"${@.FIRST.XREF}\"></A>\n"
+    "<A HREF=\"${@.FIRST.&}\">${@.FIRST.NAME}</A>\n"
+    "!ENDIF\n"
+    " (${@.FIRST.BIRTH.DATE}\n"
+    " - ${@.FIRST.DEATH.DATE}\n"
+    ")<BR>\n"
+    "!ENDIF\n"
+    "!IF @.NEXT\n"
+    "!ELSE\n"
+    "</P>\n"
+    "!IF @.PARENT\n"
+    "!IF @.PARENT.PARENT\n"
+    "<A HREF=\"${@.PARENT.PARENT.&}\">UP</A> (${@.PARENT.PARENT.FIRST.NAME} - ${@.PARENT.PARENT.LAST.NAME}\n"
+    "</A>)<BR>\n"
+    "!ENDIF\n"
+    "!IF @.PARENT.PREV\n"
+    "<A HREF=\"${@.PARENT.PREV.&}\">BACK</A> (${@.PARENT.PREV.FIRST.NAME} - ${@.PARENT.PREV.LAST.NAME}\n"
+    "</A>)<BR>\n"
+    "!ENDIF\n"
+    "!IF @.PARENT.NEXT\n"
+    "<A HREF=\"${@.PARENT.NEXT.&}\">NEXT</A> (${@.PARENT.NEXT.FIRST.NAME} - ${@.PARENT.NEXT.LAST.NAME}\n"
+    "</A>)<BR>\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!NEXT\n"
+    "!END\n"
+    "<P>\n"
+    "<A HREF=\"surnames.htm\">SURNAMES</A>\n"
+    "</BODY>\n"
+    "</HTML>\n";
+
+const char* const builtin_surname_template =
+    "<HTML>\n"
+    "<HEAD>\n"
+    "<TITLE>Index of Surnames</TITLE>\n"
+    "</HEAD>\n"
+    "<BODY>\n"
+    "<H2>Index of Surnames</H2>\n"
+    "!WHILE @\n"
+    "!IF @.NEXT\n"
+    "<A HREF=\"${@.PARENT.&}#${@.FIRST.XREF}\">${@.FIRST.SURNAME}</A>,\n"
+    "!ELSE\n"
+    "<A HREF=\"${@.PARENT.&}#${@.FIRST.XREF}\">${@.FIRST.SURNAME}</A>\n"
+    "!ENDIF\n"
+    "!NEXT\n"
+    "!END\n"
+    "<P>\n"
+    "<A HREF=\"index.htm\">INDEX</A>\n"
+    "</BODY>\n"
+    "</HTML>\n";
+
+}  // namespace treeweft

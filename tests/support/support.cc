@@ -1,0 +1,94 @@
+#include "support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings.h"
+
+namespace treeweft::testing {
+
+void reset_all() {
+  settings = settings_state{};
+  reader = reader_state{};
+  db = database_state{};
+  interp = interpreter_state{};
+}
+
+node* read_text(const std::string& text, const char* name) {
+  // fmemopen of an empty buffer is refused; an empty input reads nothing.
+  std::string copy = text;
+  FILE* f = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
+  if (!f) return reader.head.siblings;
+  if (copy.empty()) fgetc(f);
+  reader.current_gedcom = name;
+  reader.current_lineno = 0;
+  node* tail = &reader.head;
+  while (tail->siblings) tail = tail->siblings;
+  read_gedcom_input(f, tail);
+  fclose(f);
+  return reader.head.siblings;
+}
+
+void load_database(const std::string& text) {
+  node* first = read_text(text);
+  process_records(first);
+  link_records(first);
+}
+
+std::string run_template(const char* text, value root, record_type type) {
+  FILE* f = tmpfile();
+  interp.template_ = text;
+  interp.template_start = text;
+  interp.root = root;
+  interp.root_type = type;
+  interpret(f);
+  std::string out;
+  long n = ftell(f);
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n));
+    rewind(f);
+    size_t got = fread(out.data(), 1, out.size(), f);
+    out.resize(got);
+  }
+  fclose(f);
+  return out;
+}
+
+individual_record* find_individual(const char* xref) {
+  for (individual_record* r : db.all_individuals) {
+    if (r->xref && std::string(r->xref) == xref) return r;
+  }
+  return nullptr;
+}
+
+scoped_temp_dir::scoped_temp_dir() {
+  char tmpl[] = "/tmp/treeweft-test-XXXXXX";
+  path_ = mkdtemp(tmpl);
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+scoped_temp_dir::~scoped_temp_dir() {
+  std::filesystem::current_path(previous_);
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+}  // namespace treeweft::testing

@@ -1,0 +1,48 @@
+// Helpers shared by the unit tests.
+#pragma once
+
+#include <string>
+
+#include "database.h"
+#include "gedcom.h"
+#include "interpret.h"
+
+namespace treeweft::testing {
+
+/// Gives every subsystem a fresh state: settings, reader, database,
+/// interpreter registers. Call from SetUp.
+void reset_all();
+
+/// Reads GEDCOM text as one input named `name`; returns the first level-0 node.
+node* read_text(const std::string& text, const char* name = "test.ged");
+
+/// Reads GEDCOM text and builds and links the records.
+void load_database(const std::string& text);
+
+/// Runs template text against root (of type type) and returns what it wrote.
+std::string run_template(const char* text, value root, record_type type);
+
+/// The individual with the given identifier, or null.
+individual_record* find_individual(const char* xref);
+
+/// A fresh temporary directory that is the working directory while the
+/// object lives.
+class scoped_temp_dir {
+ public:
+  scoped_temp_dir();
+  ~scoped_temp_dir();
+  scoped_temp_dir(const scoped_temp_dir&) = delete;
+  scoped_temp_dir& operator=(const scoped_temp_dir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+/// The whole contents of a file, or "" when it cannot be read.
+std::string read_file(const std::string& path);
+/// Writes text to a file, replacing it.
+void write_file(const std::string& path, const std::string& text);
+
+}  // namespace treeweft::testing
