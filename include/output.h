@@ -2,7 +2,9 @@
 // templates, pedigree charts and the GENDEX file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "database.h"
@@ -35,7 +37,24 @@ void output_index(index_node* inp);
 void output_surnames(index_node* inp);
 
 // Pedigree charts.
+/// Draws the ancestor chart of rt, depth (0 to 15) generations back, as a
+/// preformatted block. An absent rt writes nothing.
 void output_pedigree(FILE* ofile, individual_record* rt, int depth);
+/// Raises widths[0] to the displayed length of rt's name plus 2, and each
+/// later entry likewise for rt's ancestors of that generation, depth
+/// generations back.
+void compute_pedigree_widths(const individual_record* rt, int depth, std::span<int> widths);
+/// Draws rt (which may be absent) at generation curdepth with its ancestors
+/// up to generation maxdepth; bit k of parities is set when the ancestor of
+/// generation k + 1 on the path is a mother.
+void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
+                          std::span<const int> widths, int curdepth, uint16_t parities);
+/// Writes indiv's linked name field: hdr, the displayed name, then
+/// underscores up to width characters.
+void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr);
+/// Writes the connector columns in front of a name field of generation
+/// curdepth.
+void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities);
 
 // GENDEX file.
 void output_gendex(individual_record* rt);

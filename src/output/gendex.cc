@@ -1,8 +1,90 @@
-// GENDEX index file. (placeholder, to be written)
+// GENDEX index file: one "|"-separated line per individual, in name order,
+// for automatic genealogy indexers.
+#include <algorithm>
+#include <cstring>
+
+#include "interpret.h"
 #include "output.h"
 
 namespace treeweft {
+namespace {
 
-void output_gendex(individual_record*) {}
+// Writes the stored name with "/" written back where the NAME text had its
+// slashes around the surname: two places, or one for an unclosed slash.
+void write_slashed_name(FILE* ofile, const name_structure* name) {
+  const char* text = name->name;
+  size_t length = std::strlen(text);
+  if (!name->has_slash) {
+    fwrite(text, 1, length, ofile);
+    return;
+  }
+  const int marks[2] = {std::min(name->surname_start, name->surname_end),
+                        std::max(name->surname_start, name->surname_end)};
+  size_t at = 0;
+  for (int mark : marks) {
+    // A mark that names no character of the text (or the one just written)
+    // writes nothing.
+    if (mark < 0 || static_cast<size_t>(mark) < at || static_cast<size_t>(mark) >= length) {
+      continue;
+    }
+    fwrite(text + at, 1, static_cast<size_t>(mark) - at, ofile);
+    fputc('/', ofile);
+    at = static_cast<size_t>(mark) + 1;
+  }
+  fwrite(text + at, 1, length - at, ofile);
+}
+
+// Writes the date and place fields of every event of the kind `code`, in
+// event-list order, or two empty fields when there is none.
+void write_event_fields(FILE* ofile, const event_structure* events, int16_t code) {
+  bool found = false;
+  for (const event_structure* e = events; e; e = e->next) {
+    if (e->tag->value != code)
+      continue;
+    found = true;
+    if (e->date)
+      fputs(e->date, ofile);
+    fputc('|', ofile);
+    if (e->place && e->place->name)
+      fputs(e->place->name, ofile);
+    fputc('|', ofile);
+  }
+  if (!found)
+    fputs("||", ofile);
+}
+
+}  // namespace
+
+void output_gendex(individual_record* rt) {
+  const char* path = "GENDEX.txt";
+  fprintf(stderr, "Creating %s\n", path);
+  FILE* ofile = fopen(path, "w");
+  if (!ofile) {
+    fprintf(stderr, "Failed to create index file %s\n", path);
+    return;
+  }
+  for (individual_record* r = rt; r; r = r->next) {
+    interp.current_type = T_INDIV;
+    interp.current_value.indiv = r;
+    interp.doing_index = 1;
+    construct_url(interp.current_url);
+    interp.doing_index = 0;
+    fputs(interp.current_url.c_str(), ofile);
+    fputc('|', ofile);
+
+    const name_structure* name = r->personal_name;
+    if (name && name->surname)
+      fputs(name->surname, ofile);
+    fputc('|', ofile);
+    if (name && name->name)
+      write_slashed_name(ofile, name);
+    fputc('|', ofile);
+
+    write_event_fields(ofile, r->events, TAG_BIRT);
+    write_event_fields(ofile, r->events, TAG_DEAT);
+    fputc('\n', ofile);
+  }
+  fclose(ofile);
+}
 
 }  // namespace treeweft

@@ -1,8 +1,151 @@
-// Pedigree charts. (placeholder, to be written)
+// Pedigree charts: an individual's ancestors as a preformatted block, the
+// father's side above and the mother's below, joined by vertical bars.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "interpret.h"
 #include "output.h"
 
 namespace treeweft {
+namespace {
 
-void output_pedigree(FILE*, individual_record*, int) {}
+struct parents {
+  individual_record* father = nullptr;
+  individual_record* mother = nullptr;
+};
+
+individual_record* referenced_individual(const struct xref* x) {
+  return x ? x->pointer.individual : nullptr;
+}
+
+// The spouses of rt's first FAMC family; further FAMC entries are ignored.
+parents find_parents(const individual_record* rt) {
+  if (!rt || !rt->famc || !rt->famc->pointer.family)
+    return {};
+  const family_record* family = rt->famc->pointer.family;
+  return {referenced_individual(family->husband), referenced_individual(family->wife)};
+}
+
+const char* stored_name(const individual_record* r) {
+  if (!r || !r->personal_name || !r->personal_name->name)
+    return "";
+  return r->personal_name->name;
+}
+
+// Walks name with every run of blanks cut to one blank, writing what is
+// kept to ofile unless it is null; returns the number of characters kept.
+size_t displayed_name(const char* name, FILE* ofile) {
+  size_t kept = 0;
+  const char* p = name;
+  while (*p) {
+    size_t n = std::strcspn(p, " ");
+    if (p[n] == ' ')
+      ++n;
+    if (ofile)
+      fwrite(p, 1, n, ofile);
+    kept += n;
+    p += n;
+    while (*p == ' ')
+      ++p;
+  }
+  return kept;
+}
+
+// Writes n copies of c; nothing when n is 0 or less.
+void write_repeated(FILE* ofile, char c, long long n) {
+  char run[64];
+  std::memset(run, c, sizeof run);
+  while (n > 0) {
+    size_t k = static_cast<size_t>(std::min<long long>(n, sizeof run));
+    fwrite(run, 1, k, ofile);
+    n -= static_cast<long long>(k);
+  }
+}
+
+bool parity_bit(uint16_t parities, int k) {
+  return (parities >> k) & 1u;
+}
+
+}  // namespace
+
+void output_pedigree(FILE* ofile, individual_record* rt, int depth) {
+  if (!rt || depth < 0)
+    return;
+  std::vector<int> widths(static_cast<size_t>(depth) + 1, 2);
+  compute_pedigree_widths(rt, depth, widths);
+  fputs("<HR>\n<PRE>\n", ofile);
+  output_pedigree_info(ofile, rt, depth, widths, 0, 0);
+  fputs("</PRE>\n<HR>\n", ofile);
+}
+
+void compute_pedigree_widths(const individual_record* rt, int depth, std::span<int> widths) {
+  if (!rt)
+    return;
+  if (rt->personal_name) {
+    // Clamped so that a name of billions of characters cannot overflow.
+    size_t n = std::min<size_t>(displayed_name(stored_name(rt), nullptr), INT_MAX - 2);
+    widths[0] = std::max(widths[0], static_cast<int>(n) + 2);
+  }
+  if (depth == 0)
+    return;
+  parents p = find_parents(rt);
+  if (p.father)
+    compute_pedigree_widths(p.father, depth - 1, widths.subspan(1));
+  if (p.mother)
+    compute_pedigree_widths(p.mother, depth - 1, widths.subspan(1));
+}
+
+void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
+                          std::span<const int> widths, int curdepth, uint16_t parities) {
+  if (curdepth > maxdepth)
+    return;
+  parents p = find_parents(rt);
+  if (curdepth == 0) {
+    output_pedigree_info(ofile, p.father, maxdepth, widths, 1, parities);
+    fputs("|\n|--", ofile);
+    output_pedigree_name(ofile, rt, 0, "");
+    fputs("\n|\n", ofile);
+    output_pedigree_info(ofile, p.mother, maxdepth, widths, 1,
+                         static_cast<uint16_t>(parities | 1u));
+    return;
+  }
+  output_pedigree_info(ofile, p.father, maxdepth, widths, curdepth + 1, parities);
+  pedigree_indent(ofile, widths, curdepth, parities);
+  output_pedigree_name(ofile, rt, widths[curdepth], "_");
+  // The bar that leads up to this person's own parents.
+  if (curdepth < maxdepth)
+    fputc('|', ofile);
+  fputc('\n', ofile);
+  output_pedigree_info(ofile, p.mother, maxdepth, widths, curdepth + 1,
+                       static_cast<uint16_t>(parities | (1u << curdepth)));
+}
+
+void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr) {
+  if (indiv) {
+    interp.current_value.indiv = indiv;
+    interp.current_type = T_INDIV;
+    construct_url(interp.current_url);
+  } else {
+    interp.current_url.clear();
+  }
+  fputs("<A HREF=\"", ofile);
+  fputs(interp.current_url.c_str(), ofile);
+  fputs("\">", ofile);
+  fputs(hdr, ofile);
+  long long left = static_cast<long long>(width) - static_cast<long long>(std::strlen(hdr));
+  left -= static_cast<long long>(displayed_name(stored_name(indiv), ofile));
+  write_repeated(ofile, '_', left);
+  fputs("</A>", ofile);
+}
+
+void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities) {
+  for (int i = 1; i < curdepth; ++i) {
+    fputc(parity_bit(parities, i - 1) != parity_bit(parities, i) ? '|' : ' ', ofile);
+    write_repeated(ofile, ' ', widths[i]);
+  }
+  fputc(parity_bit(parities, curdepth - 1) ? '|' : ' ', ofile);
+}
 
 }  // namespace treeweft
