@@ -2,6 +2,7 @@
 // for automatic genealogy indexers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "interpret.h"
 #include "output.h"
@@ -63,6 +64,9 @@ void output_gendex(individual_record* rt) {
     fprintf(stderr, "Failed to create index file %s\n", path);
     return;
   }
+  // A million lines go out in large writes; the buffer outlives fclose.
+  std::vector<char> buffer(1 << 16);
+  setvbuf(ofile, buffer.data(), _IOFBF, buffer.size());
   for (individual_record* r = rt; r; r = r->next) {
     interp.current_type = T_INDIV;
     interp.current_value.indiv = r;
