@@ -19,8 +19,8 @@ void write_text(const char* text, size_t n, FILE* ofile) {
     fwrite(text, 1, n, ofile);
 }
 
-// A mismatched ENDIF or END in a hostile template must not take the count
-// below 0, where it would mean neither "written" nor "suppressed".
+// An END inside an IF region takes that IF's count with its loop; the
+// IF's own ELSE or ENDIF must then not take the count below 0.
 void lighten_suppression() {
   if (interp.skipping > 0)
     --interp.skipping;
@@ -193,13 +193,14 @@ void do_include(FILE* ofile) {
     ++t;
     if (*t == '@') {
       path += *t++;
-    } else if (skipping()) {
-    } else if (interp.root_type != T_INDIV) {
-      output_error("Use of '!INCLUDE @' on non-individual\n");
-    } else if (interp.root.indiv && interp.root.indiv->xref) {
-      // The identifier comes from the input: in its file-name-safe form it
-      // cannot name a file outside the working directory.
-      path += safe_name(interp.root.indiv->xref);
+    } else if (!skipping()) {
+      if (interp.root_type != T_INDIV) {
+        output_error("Use of '!INCLUDE @' on non-individual\n");
+      } else if (interp.root.indiv && interp.root.indiv->xref) {
+        // The identifier comes from the input: in its file-name-safe form
+        // it cannot name a file outside the working directory.
+        path += safe_name(interp.root.indiv->xref);
+      }
     }
   }
   if (!skipping())

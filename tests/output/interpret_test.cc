@@ -263,6 +263,16 @@ TEST_F(Interpret, StackMisuseIsReportedAndStaysInBounds) {
   }
 }
 
+TEST_F(Interpret, AnEndInsideAnIfRegionLeavesTheCountAtZero) {
+  // The END lowers the count the IF raised and closes the loop; the ENDIF
+  // then finds nothing left to lower.
+  page p = run_individual("!WHILE @\n!IF @.FATHER\n!END\n!ENDIF\nX\n", f->john);
+  EXPECT_EQ(p.out, "X\n");
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(interp.skipping, 0);
+  EXPECT_EQ(interp.while_stack_top, 0);
+}
+
 TEST_F(Interpret, MoreThanAHundredOpenEntries) {
   std::string text;
   for (int i = 0; i < 101; ++i)
