@@ -15,6 +15,7 @@
 #include <FL/fl_ask.H>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,12 +28,23 @@
 namespace treeweft::windowed {
 namespace {
 
+// Fl_Text_Buffer makes room for an insertion with a gap of fixed size, so a
+// log appended chunk by chunk would be copied whole at every append; this
+// one widens the gap with its length, so that an append costs its own size.
+class log_buffer : public Fl_Text_Buffer {
+ public:
+  void append_growing(const char* text) {
+    mPreferredGapSize = std::max(mPreferredGapSize, length() / 2);
+    append(text);
+  }
+};
+
 struct console {
   Fl_Double_Window* window = nullptr;
   Fl_Input* arguments = nullptr;  // the form, shown when started without arguments
   Fl_Input* folder = nullptr;
   Fl_Button* run_button = nullptr;
-  Fl_Text_Buffer* text = nullptr;
+  log_buffer* text = nullptr;
   Fl_Text_Display* display = nullptr;
   Fl_Group* input_row = nullptr;  // the input line and its buttons
   Fl_Input* input_line = nullptr;
@@ -54,7 +66,7 @@ void append_log(console* c, std::string_view bytes) {
   int x, y;
   bool at_end = c->display->position_to_xy(c->text->length(), &x, &y) != 0;
   c->log.append(bytes);
-  c->text->append(make_displayable(bytes).c_str());
+  c->text->append_growing(make_displayable(bytes).c_str());
   if (at_end) {
     c->display->insert_position(c->text->length());
     c->display->show_insert_position();
@@ -299,7 +311,8 @@ void build_window(console* c, bool with_form) {
     y += row + gap;
   }
 
-  c->text = new Fl_Text_Buffer();
+  c->text = new log_buffer();
+  c->text->canUndo(0);
   c->display = new Fl_Text_Display(gap, y, w - 2 * gap, h - y - row - 2 * gap);
   c->display->buffer(c->text);
   c->display->textfont(FL_COURIER);
