@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 
 extern char** environ;
 
@@ -56,6 +57,13 @@ void set_nonblocking(int fd) {
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// Tells the parent why the child could not run its program, and ends it.
+[[noreturn]] void fail_start(int report, int step) {
+  start_failure f = {step, errno};
+  (void)!write(report, &f, sizeof f);
+  _exit(127);
+}
+
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void become_child(int in, int out, int report, const char* directory,
                                const char* program, char* const* argv, char* const* envp) {
@@ -63,23 +71,15 @@ void set_nonblocking(int fd) {
   // another when this process was started with a standard stream closed.
   in = fcntl(in, F_DUPFD_CLOEXEC, 3);
   out = fcntl(out, F_DUPFD_CLOEXEC, 3);
-  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) {
-    start_failure f = {2, errno};
-    (void)!write(report, &f, sizeof f);
-    _exit(127);
-  }
-  struct sigaction deflt = {};
-  deflt.sa_handler = SIG_DFL;
-  sigaction(SIGPIPE, &deflt, nullptr);
-  if (*directory && chdir(directory) != 0) {
-    start_failure f = {1, errno};
-    (void)!write(report, &f, sizeof f);
-    _exit(127);
-  }
+  if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+    fail_start(report, 2);
+  struct sigaction default_action = {};
+  default_action.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &default_action, nullptr);
+  if (*directory && chdir(directory) != 0)
+    fail_start(report, 1);
   execve(program, argv, envp);
-  start_failure f = {2, errno};
-  (void)!write(report, &f, sizeof f);
-  _exit(127);
+  fail_start(report, 2);
 }
 
 }  // namespace
