@@ -10,11 +10,7 @@ set -u
 prog=$(realpath "$1")
 fixture=$(realpath tests/windowed/family.ged)
 
-# window_run NAME [ARGUMENT...], under the X server: runs treeweftw in
-# $tmp/NAME/work with the family in $tmp/NAME/in. Without arguments it types
-# the line of $tmp/NAME/form into the form's argument line and runs it, then
-# the lines of $tmp/NAME/typed into the input line, and sends end of file.
-# Leaves the final title in $tmp/NAME/title, the status in $tmp/NAME/status.
+# wait_for_title REGEX: the window whose title matches, or "" after ten seconds.
 wait_for_title() {
   local i wid=
   for i in $(seq 100); do
@@ -25,6 +21,11 @@ wait_for_title() {
   echo "$wid"
 }
 
+# window_run NAME [ARGUMENT...], under the X server: runs treeweftw in
+# $tmp/NAME/work with the family in $tmp/NAME/in. Without arguments it types
+# the line of $tmp/NAME/form into the form's argument line and runs it, then
+# the lines of $tmp/NAME/typed into the input line, and sends end of file.
+# Leaves the final title in $tmp/NAME/title, the status in $tmp/NAME/status.
 window_run() {
   local dir=$tmp/$1 wid= i
   shift
@@ -34,10 +35,11 @@ window_run() {
   local pid=$!
   if [ $# -eq 0 ]; then
     wid=$(wait_for_title '^treeweftw$')
+    [ -n "$wid" ] || { kill "$pid"; return 1; }
     xdotool windowfocus --sync "$wid"
     xdotool type --delay 1 -- "$(cat "$dir/form")"
-    xdotool key Return  # "Run"
-    wid=$(wait_for_title '^treeweftw: running$')
+    xdotool key Return  # "Run"; the input line then has the focus
+    [ -n "$(wait_for_title '^treeweftw: running$')" ] || { kill "$pid"; return 1; }
     while IFS= read -r line; do
       xdotool type --delay 1 -- "$line"
       xdotool key Return
