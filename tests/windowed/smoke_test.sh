@@ -4,10 +4,12 @@
 # arguments, an option typed into the form and the family typed into the
 # window's input line. Each time it waits until the title reports the
 # finished run, checks that the window stays open, closes it with Ctrl+W and
-# checks the exit status and the files written.
-#   smoke_test.sh TREEWEFTW   (from the repository root)
+# checks the exit status, and that the files written are those the console
+# program writes from the same input.
+#   smoke_test.sh TREEWEFTW TREEWEFT   (from the repository root)
 set -u
 prog=$(realpath "$1")
+console=$(realpath "$2")
 fixture=$(realpath tests/windowed/family.ged)
 
 # wait_for_title REGEX: the window whose title matches, or "" after ten seconds.
@@ -71,8 +73,8 @@ window_run() {
 }
 
 # The script runs itself again under the X server for the window runs.
-if [ "${2:-}" = --under-x ]; then
-  tmp=$3
+if [ "${3:-}" = --under-x ]; then
+  tmp=$4
   window_run named ../in/family.ged
   window_run refused -p 16 ../in/family.ged
   window_run typed-in
@@ -88,7 +90,7 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/typed-in"
 cp "$fixture" "$tmp/typed-in/typed"
 echo "-c" >"$tmp/typed-in/form"
-timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$1" --under-x "$tmp"
+timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$1" "$2" --under-x "$tmp"
 
 fail=0
 check_run() {  # NAME STATUS
@@ -109,14 +111,15 @@ check_run named 0
 check_run refused 1
 check_run typed-in 0
 
-# The pages of the family; the case of their names is the page writer's.
+# The window changes nothing of what the program writes.
+mkdir -p "$tmp/named/console" "$tmp/typed-in/console"
+(cd "$tmp/named/console" && "$console" ../in/family.ged >/dev/null 2>&1)
+(cd "$tmp/typed-in/console" && "$console" -c <../in/family.ged >/dev/null 2>&1)
 for run in named typed-in; do
-  for page in INDEX.htm SURNAMES.htm GENDEX.txt D0001/S0000001.htm; do
-    if [ -z "$(find "$tmp/$run/work" -ipath "$tmp/$run/work/$page")" ]; then
-      echo "$run: $page was not written"
-      fail=1
-    fi
-  done
+  if ! diff -r "$tmp/$run/console" "$tmp/$run/work"; then
+    echo "$run: the files differ from the console program's"
+    fail=1
+  fi
 done
 if [ -n "$(ls -A "$tmp/refused/work")" ]; then
   echo "refused: files were written"
