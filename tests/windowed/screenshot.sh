@@ -10,9 +10,12 @@ gedcom=$(realpath "${2:-../shared/corpus/kennedy.ged}")
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
 cd "$site"
-timeout 120 xvfb-run -a -s '-screen 0 1024x768x24' bash -c '
+# The window is made tall enough to show a small run whole.
+timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' bash -c '
   "$1" "$2" & pid=$!
-  until xdotool search --name "^treeweftw: (finished|killed)" >/dev/null; do sleep 0.2; done
-  import -window root "$3"
+  until wid=$(xdotool search --name "^treeweftw: (finished|killed)"); do sleep 0.2; done
+  xdotool windowsize --sync "$wid" 820 1000
+  sleep 0.5
+  import -window "$wid" "$3"
   kill $pid' _ "$prog" "$gedcom" "$out"
 echo "$out"
