@@ -68,6 +68,18 @@ R* start_record(pool<R>& records, node* np, record_kind kind) {
   return r;
 }
 
+// SOUR, NOTE and event lines mean the same in individuals and families.
+template <typename R>
+void process_shared_line(R* r, node* c, int16_t code) {
+  if (code == TAG_SOUR) {
+    append(r->sources, r->lastsource, process_xref(c));
+  } else if (code == TAG_NOTE) {
+    append(r->notes, r->lastnote, process_note(c));
+  } else if (is_event_tag(code)) {
+    append(r->events, r->lastevent, process_event(c));
+  }
+}
+
 node* next_cont(node* np) {
   while (np && code_of(np) != TAG_CONT)
     np = np->siblings;
@@ -139,8 +151,7 @@ void process_records(node* np) {
 void process_individual_record(node* np) {
   individual_record* r = start_record(db.individuals, np, record_kind::individual);
   for (node* c = np->children; c; c = c->siblings) {
-    int16_t code = code_of(c);
-    switch (code) {
+    switch (int16_t code = code_of(c)) {
     case TAG_NAME:
       r->personal_name = process_name(c);
       break;
@@ -166,15 +177,8 @@ void process_individual_record(node* np) {
     case TAG_FAMC:
       append(r->famc, r->lastfamc, process_xref(c));
       break;
-    case TAG_SOUR:
-      append(r->sources, r->lastsource, process_xref(c));
-      break;
-    case TAG_NOTE:
-      append(r->notes, r->lastnote, process_note(c));
-      break;
     default:
-      if (is_event_tag(code))
-        append(r->events, r->lastevent, process_event(c));
+      process_shared_line(r, c, code);
       break;
     }
   }
@@ -183,8 +187,7 @@ void process_individual_record(node* np) {
 void process_family_record(node* np) {
   family_record* r = start_record(db.families, np, record_kind::family);
   for (node* c = np->children; c; c = c->siblings) {
-    int16_t code = code_of(c);
-    switch (code) {
+    switch (int16_t code = code_of(c)) {
     case TAG_HUSB:
       r->husband = process_xref(c);
       break;
@@ -194,18 +197,11 @@ void process_family_record(node* np) {
     case TAG_CHIL:
       append(r->children, r->lastchild, process_xref(c));
       break;
-    case TAG_SOUR:
-      append(r->sources, r->lastsource, process_xref(c));
-      break;
-    case TAG_NOTE:
-      append(r->notes, r->lastnote, process_note(c));
-      break;
     case TAG_REFN:
       r->refn = c->rest;
       break;
     default:
-      if (is_event_tag(code))
-        append(r->events, r->lastevent, process_event(c));
+      process_shared_line(r, c, code);
       break;
     }
   }
