@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "line_tree.h"
 #include "settings.h"
 #include "support.h"
 
@@ -21,9 +20,14 @@ class BuildTest : public ::testing::Test {
 
   // Builds the records of text without linking them; returns the first node.
   node* build(const std::string& text) {
-    node* first = testing::build_lines(text);
+    node* first = testing::read_text(text + "0 TRLR\n");
     process_records(first);
     return first;
+  }
+  // The line of text, read as the one line under a record nothing builds.
+  node* sub_line(const std::string& line) {
+    testing::reset_all();
+    return testing::read_text("0 _TEST\n" + line + "\n0 TRLR\n")->children;
   }
   individual_record* individual(node* np) { return static_cast<individual_record*>(np->hook); }
   family_record* family(node* np) { return static_cast<family_record*>(np->hook); }
@@ -70,9 +74,8 @@ TEST_F(BuildTest, NameSplitting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    testing::reset_all();
+    node* np = sub_line(std::string("1 NAME ") + c.text);
     settings.capitalization = c.capitalization;
-    node* np = testing::build_lines(std::string("1 NAME ") + c.text);
     name_structure* name = process_name(np);
     EXPECT_EQ(std::string(name->name), c.name);
     EXPECT_EQ(name->surname_start, c.start);
@@ -84,7 +87,7 @@ TEST_F(BuildTest, NameSplitting) {
 
 TEST_F(BuildTest, NameLongerThan16BitsKeepsItsSurname) {
   std::string given(40000, 'a');
-  node* np = testing::build_lines("1 NAME " + given + " /Smith/");
+  node* np = sub_line("1 NAME " + given + " /Smith/");
   name_structure* name = process_name(np);
   EXPECT_EQ(name->surname_start, 40001);
   EXPECT_EQ(name->surname_end, 40007);
@@ -184,7 +187,7 @@ TEST_F(BuildTest, ExtractXref) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    node* np = testing::build_lines(std::string("1 FAMS ") + c.text);
+    node* np = sub_line(std::string("1 FAMS ") + c.text);
     EXPECT_STREQ(process_xref(np)->id, c.id);
     EXPECT_STREQ(np->rest, c.id);
   }
@@ -362,7 +365,7 @@ TEST_F(BuildTest, TotalsGoPast16Bits) {
   constexpr int count = 40000;
   for (int i = 0; i < count; i++)
     text += "0 @I" + std::to_string(i) + "@ INDI\n";
-  testing::load_lines(text);
+  testing::load_database(text);
   EXPECT_EQ(db.total_individuals, count);
   ASSERT_EQ(db.all_individuals.size(), static_cast<size_t>(count));
   int chained = 0;

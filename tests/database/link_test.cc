@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "database.h"
-#include "line_tree.h"
 #include "settings.h"
 #include "support.h"
 
@@ -29,7 +28,7 @@ std::string individuals(const std::vector<const char*>& names) {
     if (name)
       text += std::string("1 NAME ") + name + "\n";
   }
-  return text;
+  return text + "0 TRLR\n";
 }
 
 // The identifiers along the next chain, checked against all_individuals.
@@ -50,8 +49,8 @@ std::vector<std::string> name_order() {
 }
 
 TEST_F(LinkTest, NameOrderExample) {
-  testing::load_lines(individuals({nullptr, "John /Smith/", "Bob", "Adam /Smith/", "Zoe /Adams/",
-                                   "Mary /Smithson/", "Anne /\xC9\x63lair/", "/Smith/ John"}));
+  testing::load_database(individuals({nullptr, "John /Smith/", "Bob", "Adam /Smith/", "Zoe /Adams/",
+                                      "Mary /Smithson/", "Anne /\xC9\x63lair/", "/Smith/ John"}));
   EXPECT_EQ(name_order(),
             (std::vector<std::string>{"I7", "I5", "I6", "I8", "I4", "I2", "I3", "I1"}));
 }
@@ -80,7 +79,7 @@ TEST_F(LinkTest, CompareName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a ? c.a : "(none)") + " : " + (c.b ? c.b : "(none)"));
     testing::reset_all();
-    testing::load_lines(individuals({c.a, c.b}));
+    testing::load_database(individuals({c.a, c.b}));
     individual_record* a = testing::find_individual("I1");
     individual_record* b = testing::find_individual("I2");
     EXPECT_EQ(compare_name(a, b), c.expected);
@@ -90,30 +89,30 @@ TEST_F(LinkTest, CompareName) {
 
 TEST_F(LinkTest, WithoutCapitalizationCapitalsSortFirst) {
   settings.capitalization = 0;
-  testing::load_lines(individuals({"Ann /Smith/", "Bob /SMITH/", "Cy /Smith/"}));
+  testing::load_database(individuals({"Ann /Smith/", "Bob /SMITH/", "Cy /Smith/"}));
   EXPECT_EQ(name_order(), (std::vector<std::string>{"I2", "I1", "I3"}));
 }
 
 TEST_F(LinkTest, EqualIndividualsKeepInputOrder) {
-  testing::load_lines(individuals(
+  testing::load_database(individuals(
       {nullptr, "John /Smith/", nullptr, "John /SMITH/", "Bob", "John /smith/", nullptr}));
   EXPECT_EQ(name_order(), (std::vector<std::string>{"I2", "I4", "I6", "I5", "I1", "I3", "I7"}));
 }
 
 TEST_F(LinkTest, ChainEnds) {
-  testing::load_lines("0 HEAD\n0 TRLR\n");
+  testing::load_database("0 HEAD\n0 TRLR\n");
   EXPECT_TRUE(db.all_individuals.empty());
   EXPECT_EQ(name_order(), std::vector<std::string>{});
 
   testing::reset_all();
-  testing::load_lines(individuals({"Solo"}));
+  testing::load_database(individuals({"Solo"}));
   ASSERT_EQ(db.all_individuals.size(), 1u);
   EXPECT_EQ(db.all_individuals[0]->next, nullptr);
 }
 
 TEST_F(LinkTest, ReferencesResolveToRecordsOfTheirKind) {
   CaptureStderr();
-  testing::load_lines(
+  testing::load_database(
       "0 @I1@ INDI\n"
       "1 FAMS @F1@\n"
       "1 FAMS @I2@\n"  // names an individual
@@ -160,13 +159,14 @@ TEST_F(LinkTest, ReferencesResolveToRecordsOfTheirKind) {
 
 TEST_F(LinkTest, RepeatedIdResolvesToTheFirstRecord) {
   CaptureStderr();
-  testing::load_lines(
+  testing::load_database(
       "0 @F1@ FAM\n"
       "1 HUSB @I1@\n"
       "0 @I1@ INDI\n"
       "1 NAME Zed /First/\n"
       "0 @I1@ INDI\n"
-      "1 NAME Abe /Second/\n");
+      "1 NAME Abe /Second/\n"
+      "0 TRLR\n");
   EXPECT_EQ(GetCapturedStderr(), "Multiply defined cross-reference ID: I1\n");
   ASSERT_EQ(db.all_individuals.size(), 2u);  // both are individuals of the run
   auto* f1 = static_cast<family_record*>(index_find("F1", record_kind::family));
@@ -182,7 +182,7 @@ std::vector<std::string> note_texts(const note_structure* note) {
 
 TEST_F(LinkTest, NoteReferenceTakesTheNoteRecordsText) {
   CaptureStderr();
-  testing::load_lines(
+  testing::load_database(
       "0 @I1@ INDI\n"
       "1 NOTE @N1@\n"
       "1 NOTE @N9@\n"      // no such NOTE record

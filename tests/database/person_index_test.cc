@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "database.h"
-#include "line_tree.h"
 #include "settings.h"
 #include "support.h"
 
@@ -25,7 +24,7 @@ class PersonIndexTest : public ::testing::Test {
       if (blank != std::string::npos)
         text += "1 NAME " + p + "\n";
     }
-    testing::load_lines(text);
+    testing::load_database(text + "0 TRLR\n");
     settings.index_width = static_cast<int16_t>(width);
     settings.index_depth = depth;
     index_individuals();
