@@ -2,6 +2,7 @@
 // individuals put into name order.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "database.h"
 #include "helpers.h"
@@ -77,6 +78,66 @@ int compare_surnames(const char* a, size_t na, const char* b, size_t nb) {
   return 0;
 }
 
+// ORDER NAME: the order of compare_name as a key that memcmp compares. A
+// first byte puts individuals without a NAME line last; then the surname
+// range, each byte b as b ^ 0x80 (signed order as unsigned) with 0xFF
+// escaped as FF 00, ended by FF 01, above every byte, so that the longer of
+// two surnames comes first; then the whole name with its NUL. Sorting keys
+// kept side by side in one buffer touches far less memory than comparing
+// the records.
+void append_sort_key(std::string& keys, const individual_record* r) {
+  const name_structure* name = r->personal_name;
+  if (!name) {
+    keys += '\x01';
+    return;
+  }
+  keys += '\x00';
+  for (int i = name->surname_start; i < name->surname_end; i++) {
+    auto v = static_cast<char>(static_cast<unsigned char>(name->name[i]) ^ 0x80u);
+    keys += v;
+    if (v == '\xFF')
+      keys += '\x00';
+  }
+  keys += "\xFF\x01";
+  keys.append(name->name, strlen(name->name) + 1);
+}
+
+struct sort_entry {
+  uint64_t prefix;  // the key's first eight bytes, big-endian, zero-padded
+  size_t offset;    // of the key in the buffer of keys
+  size_t length;
+  individual_record* individual;
+};
+
+// Puts individuals into name order. Stable, so that individuals who compare
+// equal keep their input order and a run gives the same pages every time.
+void sort_by_name(std::vector<individual_record*>& individuals) {
+  std::string keys;
+  std::vector<sort_entry> entries;
+  entries.reserve(individuals.size());
+  for (individual_record* r : individuals) {
+    size_t offset = keys.size();
+    append_sort_key(keys, r);
+    entries.push_back({0, offset, keys.size() - offset, r});
+  }
+  for (sort_entry& e : entries) {
+    for (size_t i = 0; i < 8; i++) {
+      unsigned char c = i < e.length ? static_cast<unsigned char>(keys[e.offset + i]) : 0;
+      e.prefix = e.prefix << 8 | c;
+    }
+  }
+  const char* base = keys.data();
+  std::stable_sort(entries.begin(), entries.end(),
+                   [base](const sort_entry& a, const sort_entry& b) {
+                     if (a.prefix != b.prefix)
+                       return a.prefix < b.prefix;
+                     int c = memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+                     return c != 0 ? c < 0 : a.length < b.length;
+                   });
+  for (size_t i = 0; i < entries.size(); i++)
+    individuals[i] = entries[i].individual;
+}
+
 }  // namespace
 
 void link_records(node* np) {
@@ -95,12 +156,7 @@ void link_records(node* np) {
       break;
     }
   }
-  // Stable, so that individuals who compare equal keep their input order and
-  // a run gives the same pages every time.
-  std::stable_sort(db.all_individuals.begin(), db.all_individuals.end(),
-                   [](const individual_record* a, const individual_record* b) {
-                     return compare_name(a, b) < 0;
-                   });
+  sort_by_name(db.all_individuals);
   individual_record* next = nullptr;
   for (auto it = db.all_individuals.rbegin(); it != db.all_individuals.rend(); ++it) {
     (*it)->next = next;
@@ -125,6 +181,7 @@ void link_family_record(node* np) {
   resolve_notes(r->notes);
 }
 
+// ORDER NAME: append_sort_key encodes this order for the sort.
 int compare_name(const individual_record* a, const individual_record* b) {
   const name_structure* na = a->personal_name;
   const name_structure* nb = b->personal_name;

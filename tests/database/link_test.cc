@@ -99,6 +99,52 @@ TEST_F(LinkTest, EqualIndividualsKeepInputOrder) {
   EXPECT_EQ(name_order(), (std::vector<std::string>{"I2", "I4", "I6", "I5", "I1", "I3", "I7"}));
 }
 
+// The sort orders by keys of its own; it must give compare_name's order,
+// with equal individuals in input order, on the bytes that are awkward to
+// encode and on names that agree in their first bytes.
+TEST_F(LinkTest, SortOrderIsCompareNameOrder) {
+  const std::vector<const char*> names = {"Ann /Smithsonian/",
+                                          "Bob /Smithson/",
+                                          "Cy /Smithsonia/",
+                                          "Dee /Smith/",
+                                          "Ann /Smithsonian/",
+                                          "Elizabeth Beth /Lee/",
+                                          "Elizabeth Anne /Lee/",
+                                          "Elizabeth Anne /Lee/x",
+                                          "A /\xFF/",
+                                          "A /\xFF\xFF/",
+                                          "A /\xFE/",
+                                          "A /\x80/",
+                                          "A /\x7F/",
+                                          "A /\x01/",
+                                          "A /\xFF\x80/",
+                                          "Al //",
+                                          "Bob",
+                                          "Bob /Smith",
+                                          "/",
+                                          nullptr,
+                                          "\xFF",
+                                          "\x80x",
+                                          "Bob",
+                                          nullptr,
+                                          "/Smith/ John",
+                                          "A /\x80/"};
+  testing::load_database(individuals(names));
+  const auto& sorted = db.all_individuals;
+  ASSERT_EQ(sorted.size(), names.size());
+  auto input_position = [](const individual_record* r) { return std::stoi(r->xref + 1); };
+  for (size_t i = 0; i < sorted.size(); i++) {
+    for (size_t j = i + 1; j < sorted.size(); j++) {
+      SCOPED_TRACE(std::string(sorted[i]->xref) + " before " + sorted[j]->xref);
+      int c = compare_name(sorted[i], sorted[j]);
+      EXPECT_LE(c, 0);
+      if (c == 0) {
+        EXPECT_LT(input_position(sorted[i]), input_position(sorted[j]));
+      }
+    }
+  }
+}
+
 TEST_F(LinkTest, ChainEnds) {
   testing::load_database("0 HEAD\n0 TRLR\n");
   EXPECT_TRUE(db.all_individuals.empty());
