@@ -189,17 +189,25 @@ void process_individual_record(node* np);
 void process_family_record(node* np);
 void process_source_record(node* np);
 void process_event_record(node* np);
+/// Builds a level-0 NOTE record like a note and enters it under its id, for
+/// the notes that refer to it.
 void process_note_record(node* np);
 void process_repository_record(node* np);
 void process_submitter_record(node* np);
 event_structure* process_event(node* np);
+/// A note with a continuation per CONT line; CONC lines join the text they
+/// continue.
 note_structure* process_note(node* np);
 struct xref* process_xref(node* np);
 void extract_xref(node* np);
 name_structure* process_name(node* np);
 
 // Linking and name order.
+/// Resolves every reference, puts all_individuals into name order (stably)
+/// and chains them through next.
 void link_records(node* np);
+/// Resolves the references of one record, a note naming a NOTE record by
+/// its whole text among them.
 void link_individual_record(node* np);
 void link_family_record(node* np);
 /// Negative when a comes first in name order, positive when b does.

@@ -86,8 +86,8 @@ node* next_cont(node* np) {
   return np;
 }
 
-// text with the texts of the CONC lines among the siblings from..to (to
-// excluded) joined to it, without separator. GEDCOM writers break long notes
+// The text with the texts of the CONC lines among the siblings from..to (to
+// excluded) joined on without separator. GEDCOM writers break long notes
 // with CONC mid-word, so the pieces belong together.
 const char* join_conc(const char* text, node* from, node* to) {
   size_t extra = 0;
