@@ -2,6 +2,7 @@
 // File names and links come from the same functions, so every link names the
 // file that was written.
 #include <cstdio>
+#include <string_view>
 
 #include "interpret.h"
 #include "output.h"
@@ -16,56 +17,79 @@ bool is_plain(unsigned char c) {
          c == '-';
 }
 
+bool is_plain_name(const char* id) {
+  if (!id || !*id)
+    return false;
+  for (const char* p = id; *p; ++p) {
+    if (!is_plain(static_cast<unsigned char>(*p)))
+      return false;
+  }
+  return true;
+}
+
 // Turns A to Z into a to z up to the end of s or the first `stop`.
 void lower_case(std::string& s, char stop) {
-  for (char& c : s) {
-    if (c == stop)
-      break;
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
+  for (size_t i = 0; i < s.size() && s[i] != stop; ++i) {
+    if (s[i] >= 'A' && s[i] <= 'Z')
+      s[i] = static_cast<char>(s[i] - 'A' + 'a');
   }
 }
 
-// prefix followed by n, zero-filled to at least width digits.
-std::string numbered(const char* prefix, int n, int width) {
-  char digits[16];  // an int has at most 11 characters
-  std::snprintf(digits, sizeof digits, "%0*d", width, n);
-  return prefix + std::string(digits);
+// file_template applied to base, appended to out.
+void append_file_template(std::string& out, std::string_view base) {
+  for (const char* p = settings.file_template; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += base;
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
 }
 
-// The subdirectory number and the shared-file number of serial s; an absent
-// individual counts as number 0 for both.
-int directory_number(const individual_record* r) {
-  return r ? (r->serial - 1) / settings.indivs_per_directory + 1 : 0;
-}
-int shared_file_number(const individual_record* r) {
-  return r ? (r->serial - 1) / settings.indivs_per_file + 1 : 0;
-}
+// prefix followed by n, zero-filled to at least width digits; n may exceed
+// the width.
+struct numbered {
+  numbered(const char* prefix, int n, int width)
+      : length(std::snprintf(text, sizeof text, "%s%0*d", prefix, width, n)) {}
+  std::string_view view() const { return {text, static_cast<size_t>(length)}; }
+  char text[24];  // a prefix of up to 3 characters and an int's at most 11
+  int length;
+};
 
-// The path of r's file as created, before the lower-case pass, without the
-// "../" and the fragment that a URL may add.
-std::string individual_location(const individual_record* r) {
-  std::string path;
+// Appends the path of r's file as created, before the lower-case pass and
+// without the "../" and the fragment that a URL may add. An absent r counts
+// as directory and file number 0 with an empty identifier.
+void append_location(std::string& out, const individual_record* r) {
   if (settings.indivs_per_directory != 0) {
-    path = numbered("D", directory_number(r), 4) + "/";
+    int directory = r ? (r->serial - 1) / settings.indivs_per_directory + 1 : 0;
+    out += numbered("D", directory, 4).view();
+    out += '/';
   }
   if (settings.indivs_per_file != 0) {
-    path += apply_file_template(numbered("S", shared_file_number(r), 7));
+    int file = r ? (r->serial - 1) / settings.indivs_per_file + 1 : 0;
+    append_file_template(out, numbered("S", file, 7).view());
+  } else if (!r) {
+    append_file_template(out, "");
+  } else if (is_plain_name(r->xref)) {
+    append_file_template(out, r->xref);  // the common case needs no copy
   } else {
-    path += apply_file_template(r ? safe_name(r->xref) : "");
+    append_file_template(out, safe_name(r->xref));
   }
-  return path;
+}
+
+void append_index_page(std::string& out, int id) {
+  append_file_template(out, id == 0 ? std::string_view("INDEX") : numbered("IND", id, 4).view());
 }
 
 // Pages are created under the lower-case form of their path, which is what
 // links name, so that they meet on file systems that tell case apart.
-std::string lower_file(std::string path) {
+std::string lowered(std::string path) {
   lower_case(path, '\0');
   return path;
-}
-
-std::string index_base_name(int id) {
-  return id == 0 ? "INDEX" : numbered("IND", id, 4);
 }
 
 }  // namespace
@@ -90,30 +114,24 @@ std::string safe_name(const char* id) {
 
 std::string apply_file_template(const std::string& base) {
   std::string name;
-  for (const char* p = settings.file_template; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      name += base;
-      ++p;
-    } else if (p[0] == '%' && p[1] == '%') {
-      name += '%';
-      ++p;
-    } else {
-      name += *p;
-    }
-  }
+  append_file_template(name, base);
   return name;
 }
 
 std::string individual_file(const individual_record* rt) {
-  return lower_file(individual_location(rt));
+  std::string path;
+  append_location(path, rt);
+  return lowered(path);
 }
 
 std::string index_file(int id) {
-  return lower_file(apply_file_template(index_base_name(id)));
+  std::string path;
+  append_index_page(path, id);
+  return lowered(path);
 }
 
 std::string surname_file() {
-  return lower_file(apply_file_template("SURNAMES"));
+  return lowered(apply_file_template("SURNAMES"));
 }
 
 void construct_url(std::string& dest) {
@@ -122,7 +140,7 @@ void construct_url(std::string& dest) {
     const individual_record* r = interp.current_value.indiv;
     if (settings.indivs_per_directory != 0 && !interp.doing_index)
       dest = "../";
-    dest += individual_location(r);
+    append_location(dest, r);
     if (settings.indivs_per_file != 0) {
       dest += '#';
       if (r && r->xref)
@@ -130,8 +148,8 @@ void construct_url(std::string& dest) {
     }
   } else if (interp.current_type == T_INDEX) {
     // An absent node (the parent of the root) has no page: its URL is empty.
-    if (interp.current_value.index)
-      dest = apply_file_template(index_base_name(interp.current_value.index->id));
+    if (const index_node* n = interp.current_value.index)
+      append_index_page(dest, n->id);
   } else {
     output_error("Can only make a URL from an individual or index\n");
   }
