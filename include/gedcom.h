@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "arena.h"
 
@@ -85,18 +86,35 @@ const tag* findtag(const char* s, const tag* tab, int nmemb);
 const tag* validate_tags_table(const tag* tab, int nmemb);
 /// Ends the process with status 1 and a message if a table is out of order.
 void validate_tags_tables();
+/// The same check over the given tables, tested in this order.
+void validate_tags_tables(const tag* tags, int tags_size, const tag* special, int special_size,
+                          const tag* other, int other_size);
 
 /// One accepted GEDCOM line.
 struct node {
-  long lineno = 0;     // line number within its input, from 1
-  int level = 0;       // the line's level number
-  char* xref = nullptr;  // identifier between the "@"s, or null
+  long lineno = 0;                  // line number within its input, from 1
+  int level = 0;                    // the line's level number; saturates at INT_MAX
+  char* xref = nullptr;             // identifier between the "@"s, or null
   const struct tag* tag = nullptr;  // null when the word is not in gedcom_tags
-  char* line = nullptr;  // the line's own text buffer
-  char* rest = nullptr;  // text after the tag and its blanks; never null
-  void* hook = nullptr;  // the structure record building made from this line
+  char* line = nullptr;             // the line's own text buffer
+  char* rest = nullptr;             // text after the tag and its blanks; never null
+  void* hook = nullptr;             // the structure record building made from this line
   node* children = nullptr;
   node* siblings = nullptr;
+};
+
+/// The bytes of the stream being read, a block at a time, as UTF-8: a UTF-16
+/// input is decoded on the way in. data[pos, end) is not yet read.
+struct input_buffer {
+  FILE* file = nullptr;  // the stream the buffered bytes come from
+  enum encoding_type : int8_t { BYTES, UTF16_LE, UTF16_BE } encoding = BYTES;
+  std::vector<char> data;
+  size_t pos = 0;
+  size_t end = 0;
+  int read_errno = 0;              // errno of a failed read, else 0
+  std::vector<unsigned char> raw;  // UTF-16 bytes read, before decoding
+  size_t raw_kept = 0;             // odd byte kept for the next block (0 or 1)
+  unsigned pending = 0;            // high surrogate awaiting its low half, or 0
 };
 
 /// The reader's position and storage, shared by all inputs of a run.
@@ -105,6 +123,7 @@ struct reader_state {
   long current_lineno = 0;               // lines read from this input
   long gedcom_lines = 0;                 // lines read from all inputs
   std::string l;                         // fgetln's line buffer
+  input_buffer input;                    // bytes read ahead of fgetln
   node head;  // list head: its siblings are every level-0 line of all inputs
   pool<node> nodes;
   text_arena texts;
@@ -118,9 +137,17 @@ node* read_gedcom(FILE* f, node* prev, int level);
 /// Reads one whole input: skips a UTF-8 byte-order mark, decodes UTF-16, then
 /// reads its lines at level 0 after prev. This is what the driver calls.
 void read_gedcom_input(FILE* f, node* prev);
-/// Reads the next line of f (its line end included) into the shared buffer;
-/// null with *size 0 when nothing could be read.
+/// Reads the next line of f into the shared buffer, its line end included: LF,
+/// CR, CR LF or LF CR. Null with *size 0 when nothing could be read.
 const char* fgetln(FILE* f, size_t* size);
+/// Makes f the stream the input buffer reads from, with nothing read yet.
+void begin_input(FILE* f);
+/// Reads the first block of the input: skips a UTF-8 byte-order mark and
+/// switches to UTF-16 decoding when the first bytes show UTF-16.
+void detect_encoding();
+/// Refills the input buffer with the next block; false at the end of the
+/// stream or after a read error (whose errno is kept in read_errno).
+bool fill_input();
 /// A new zero-filled node.
 node* newnode();
 /// "Insufficient memory available for processing." and status 1.

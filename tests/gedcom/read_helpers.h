@@ -1,0 +1,58 @@
+// Helpers of the GEDCOM reader tests: reading text with its reports, and the
+// line tree as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gedcom.h"
+#include "support.h"
+
+namespace treeweft::testing {
+
+/// Reads text as one input named `name`; returns what the reader reported.
+inline std::string read_reporting(const std::string& text, const char* name = "test.ged") {
+  ::testing::internal::CaptureStderr();
+  read_text(text, name);
+  fflush(stderr);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+/// The line tree below reader.head, one node a line, indented two blanks per
+/// depth: "lineno level [@xref@ ]TAG |rest|", with "?" for a word not in the
+/// table. Children follow their parent; "head" stands for the list head.
+inline std::string dump_tree() {
+  std::string out;
+  std::vector<std::pair<const node*, size_t>> stack{{&reader.head, 0}};
+  while (!stack.empty()) {
+    auto [n, depth] = stack.back();
+    stack.pop_back();
+    out.append(2 * depth, ' ');
+    if (n == &reader.head) {
+      out += "head";
+    } else {
+      out += std::to_string(n->lineno) + " " + std::to_string(n->level) + " ";
+      if (n->xref)
+        out += "@" + std::string(n->xref) + "@ ";
+      out += n->tag ? n->tag->name : "?";
+      out += " |" + std::string(n->rest) + "|";
+    }
+    out += '\n';
+    if (n->siblings)
+      stack.push_back({n->siblings, depth});
+    if (n->children)
+      stack.push_back({n->children, depth + 1});
+  }
+  return out;
+}
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_all(); }
+};
+
+}  // namespace treeweft::testing
