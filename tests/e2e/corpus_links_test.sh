@@ -38,10 +38,13 @@ for ged in "$corpus"/*; do
     # Without individuals there is no index page for the surname page to
     # link to.
     [ -s "$site/GENDEX.txt" ] || allow+=(-m index.htm)
+    name="$(basename "$ged") ${options:-(defaults)}"
     if [ $run_status -ne 0 ] || ! result=$("$check" "${allow[@]}" "$site"); then
-      echo "FAIL: $(basename "$ged") ${options:-(defaults)}: status $run_status"
+      echo "FAIL: $name: status $run_status"
       echo "$result"
       status=1
+    else
+      echo "$name: ${result##*$'\n'}"
     fi
   done
 done
