@@ -17,7 +17,8 @@ class pool {
   T* make() {
     if (used_ == capacity_) {
       capacity_ = capacity_ ? capacity_ * 2 : 16;
-      if (capacity_ > 65536) capacity_ = 65536;
+      if (capacity_ > 65536)
+        capacity_ = 65536;
       chunks_.emplace_back(new T[capacity_]());
       used_ = 0;
     }
@@ -53,7 +54,8 @@ class text_arena {
   /// Returns a NUL-terminated copy of the n bytes at s.
   char* copy(const char* s, size_t n) {
     char* p = allocate(n + 1);
-    if (n) std::memcpy(p, s, n);
+    if (n)
+      std::memcpy(p, s, n);
     p[n] = '\0';
     return p;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "arena.h"
@@ -55,8 +56,9 @@ struct xref {
 
 struct name_structure {
   char* name = nullptr;  // private copy: slashes blanked, surname capitalised
-  int16_t surname_start = 0;
-  int16_t surname_end = 0;
+  // Positions in `name`; int, since a name may be longer than 32767 bytes.
+  int surname_start = 0;
+  int surname_end = 0;
   char* surname = nullptr;  // private copy; never null
   bool has_slash = false;   // the NAME text held at least one "/"
 };
@@ -125,7 +127,15 @@ struct ientry {
   const char* id = nullptr;  // private copy
   void* value = nullptr;
   record_kind kind = record_kind::individual;
+  uint64_t hash_code = 0;  // the table's hash of id, kept for regrowing
   ientry* next = nullptr;
+};
+
+/// Identifiers to records, chained buckets. The bucket count is a power of
+/// two that doubles as entries are added, so chains stay short at any size.
+struct xref_table {
+  std::vector<ientry*> buckets;  // empty until the first entry
+  size_t entries = 0;
 };
 
 /// Everything the database holds for a run, storage included.
@@ -137,13 +147,13 @@ struct database_state {
   int total_notes = 0;
   std::vector<individual_record*> all_individuals;  // name order after linking
 
-  std::vector<ientry*> hashtab;  // cross-reference buckets; sized on first use
-  size_t hash_entries = 0;
+  xref_table hashtab;     // individuals, families and sources
+  xref_table note_table;  // level-0 NOTE records, apart so their ids never clash
 
   index_node* index_root = nullptr;
   index_node* surname_head = nullptr;
-  int build_index_id = 0;                        // page counter of build_index
-  index_node* index_surnames_prev = nullptr;     // latest surname entry
+  int build_index_id = 0;                     // page counter of build_index
+  index_node* index_surnames_prev = nullptr;  // latest surname entry
 
   pool<individual_record> individuals;
   pool<family_record> families;
@@ -162,13 +172,16 @@ struct database_state {
 extern database_state db;
 
 // Cross-reference table.
-/// The bucket of id, 0 to 5002.
+/// The bucket of id in a table of 5003 buckets, 0 to 5002.
 int16_t hash(const char* id);
-/// Enters id; 0 when made, -1 (and a message) when id was already entered.
+/// Enters id; 0 when made, -1 when id was already entered. A repeated
+/// individual, family or source id is reported; a repeated NOTE id is not.
 int16_t index_enter(const char* id, void* value, record_kind kind);
 /// The record entered with id, or null when there is none or it is not of
 /// the kind asked for.
 void* index_find(const char* id, record_kind kind);
+/// The same for an identifier that need not end in NUL.
+void* index_find(std::string_view id, record_kind kind);
 
 // Record building.
 void process_records(node* np);
@@ -176,17 +189,25 @@ void process_individual_record(node* np);
 void process_family_record(node* np);
 void process_source_record(node* np);
 void process_event_record(node* np);
+/// Builds a level-0 NOTE record like a note and enters it under its id, for
+/// the notes that refer to it.
 void process_note_record(node* np);
 void process_repository_record(node* np);
 void process_submitter_record(node* np);
 event_structure* process_event(node* np);
+/// A note with a continuation per CONT line; CONC lines join the text they
+/// continue.
 note_structure* process_note(node* np);
 struct xref* process_xref(node* np);
 void extract_xref(node* np);
 name_structure* process_name(node* np);
 
 // Linking and name order.
+/// Resolves every reference, puts all_individuals into name order (stably)
+/// and chains them through next.
 void link_records(node* np);
+/// Resolves the references of one record, a note naming a NOTE record by
+/// its whole text among them.
 void link_individual_record(node* np);
 void link_family_record(node* np);
 /// Negative when a comes first in name order, positive when b does.

@@ -1,7 +1,55 @@
-// The driver: option scanning and the run sequence.
+// The driver: option scanning, template files and the run sequence.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace treeweft {
+
+/// Frees what std::malloc gave.
+struct free_deleter {
+  void operator()(char* p) const { std::free(p); }
+};
+
+/// The driver's state for a run: the option scanner's position and the
+/// storage behind the texts and lists it puts into the settings.
+struct driver_state {
+  int optind = 1;                // next argument to examine
+  const char* optarg = nullptr;  // argument of the last option that takes one
+  std::vector<std::unique_ptr<char, free_deleter>> template_files;  // loaded texts
+  std::string individual_template;                                  // the built-in pieces joined
+  std::vector<const char*> selection;  // -s identifiers, null-terminated
+};
+
+extern driver_state driver;
+
+/// Examines the argument at driver.optind. Returns the option character, '?'
+/// for an unrecognised option, ':' for a missing argument (each after its
+/// message), or -1 at the end of the options.
+int getopt(int argc, char* const* argv, const char* optstring);
+
+/// Returns only if a consists of decimal digits (an empty a passes);
+/// otherwise reports the rest of a from its first non-digit and ends the
+/// process with status 1.
+void must_be_number(char c, const char* a);
+
+/// The whole text of the template file `name`, NUL-terminated, with the CR of
+/// every CR LF pair dropped. Null, after a message, when it cannot be read.
+const char* load_template(const char* name);
+
+/// The built-in individual template; with `subdirectories` its index link
+/// climbs out of the page's subdirectory.
+const char* join_individual_template(bool subdirectories);
+
+/// Gives db.all_individuals their serial numbers in name order: every one,
+/// or only those whose identifier settings.selected_individuals lists.
+void number_individuals();
+
+/// The least depth at which an index `width` entries wide has room for
+/// `total` individuals; 1 when width is 0 (one index page).
+int compute_index_depth(int total, int width);
 
 /// Runs the whole translation for the command line and ends the process.
 [[noreturn]] void run(int argc, char** argv);

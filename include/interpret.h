@@ -48,7 +48,14 @@ struct binding {
   binding* next = nullptr;
 };
 
+/// What the cross-references of a T_XREF list lead to. A reference does not
+/// record its target's kind; the selector that produced the list knows it.
+enum class xref_kind : int8_t { none, individual, family, source };
+
 constexpr int stack_size = 100;
+/// How deeply subscripts may nest inside subscripts ("[@.FAMS[i]]"); each
+/// level is read by a nested call, so hostile nesting must stop somewhere.
+constexpr int subscript_depth_limit = 100;
 
 /// The interpreter's registers. They carry over from one page to the next.
 struct interpreter_state {
@@ -58,6 +65,7 @@ struct interpreter_state {
   record_type root_type = T_INTEGER;
   value current_value{};
   record_type current_type = T_INTEGER;
+  xref_kind current_xref_kind = xref_kind::none;  // meaningful for T_XREF
   int16_t current_index = 0;
   std::string current_url;  // the URL made by the last "&"
   int16_t doing_index = 0;  // 1 while an index or surname page (or GENDEX) is made
@@ -65,7 +73,9 @@ struct interpreter_state {
   int16_t if_stack[stack_size] = {};
   int if_stack_top = 0;
   const char* while_stack[stack_size] = {};
+  const char* while_template[stack_size] = {};  // template_start of each entry
   int while_stack_top = 0;
+  int subscript_depth = 0;  // subscripts being read, one inside the other
   binding* environment = nullptr;
   char identifier[64] = {};  // collect_identifier's buffer
   pool<binding> bindings;
@@ -73,6 +83,11 @@ struct interpreter_state {
 };
 
 extern interpreter_state interp;
+
+/// True while output is suppressed.
+inline bool skipping() {
+  return interp.skipping > 0;
+}
 
 /// Runs the template at interp.template_ into ofile, to its terminating NUL.
 void interpret(FILE* ofile);
@@ -100,5 +115,8 @@ void xref_select(const char* name);
 void index_select(const char* name);
 /// Writes current_value to ofile by current_type (integers plus one).
 void write_value(FILE* ofile);
+/// The truth of a value for IF and WHILE: a non-empty text, a non-zero
+/// integer, a present record, any URL.
+bool test_value(const value& v, record_type type);
 
 }  // namespace treeweft

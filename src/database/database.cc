@@ -1,22 +1,331 @@
-// Record building. (placeholder, to be written)
+// Record building: individuals, families and sources from the line tree.
 #include "database.h"
+
+#include <climits>
+#include <cstring>
+
+#include "helpers.h"
+#include "settings.h"
 
 namespace treeweft {
 
 database_state db;
 
-void process_records(node*) {}
-void process_individual_record(node*) {}
-void process_family_record(node*) {}
-void process_source_record(node*) {}
+namespace {
+
+bool is_event_tag(int16_t code) {
+  switch (code) {
+  case TAG_ANUL:
+  case TAG_BURI:
+  case TAG_CENS:
+  case TAG_CHR:
+  case TAG_CHRA:
+  case TAG_CONF:
+  case TAG_DEAT:
+  case TAG_DIV:
+  case TAG_DIVF:
+  case TAG_ENGA:
+  case TAG_EMIG:
+  case TAG_GRAD:
+  case TAG_IMMI:
+  case TAG_NATU:
+  case TAG_ORDN:
+  case TAG_PROB:
+  case TAG_RETI:
+  case TAG_WILL:
+    return true;
+  default:
+    // CODE RUN BAPM..BLES and CODE RUN MARB..MARS
+    return (code >= TAG_BAPM && code <= TAG_BLES) || (code >= TAG_MARB && code <= TAG_MARS);
+  }
+}
+
+bool is_source_text_tag(int16_t code) {
+  switch (code) {
+  case TAG_AUTH:
+  case TAG_CONT:
+  case TAG_DATE:
+  case TAG_NAME:
+  case TAG_PLAC:
+  case TAG_PUBL:
+  case TAG_REPO:
+  case TAG_TITL:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Sets up the record of a level-0 line: hooked to it and entered under its id.
+template <typename R>
+R* start_record(pool<R>& records, node* np, record_kind kind) {
+  R* r = records.make();
+  np->hook = r;
+  r->xref = np->xref;
+  // A record without an id can be the target of no reference.
+  if (np->xref)
+    index_enter(np->xref, r, kind);
+  return r;
+}
+
+// SOUR, NOTE and event lines mean the same in individuals and families.
+template <typename R>
+void process_shared_line(R* r, node* c, int16_t code) {
+  if (code == TAG_SOUR) {
+    append(r->sources, r->lastsource, process_xref(c));
+  } else if (code == TAG_NOTE) {
+    append(r->notes, r->lastnote, process_note(c));
+  } else if (is_event_tag(code)) {
+    append(r->events, r->lastevent, process_event(c));
+  }
+}
+
+node* next_cont(node* np) {
+  while (np && code_of(np) != TAG_CONT)
+    np = np->siblings;
+  return np;
+}
+
+// The text with the texts of the CONC lines among the siblings from..to (to
+// excluded) joined on without separator. GEDCOM writers break long notes
+// with CONC mid-word, so the pieces belong together.
+const char* join_conc(const char* text, node* from, node* to) {
+  size_t extra = 0;
+  for (node* c = from; c != to; c = c->siblings) {
+    if (code_of(c) == TAG_CONC)
+      extra += strlen(c->rest);
+  }
+  if (extra == 0)
+    return text;
+  size_t n = strlen(text);
+  char* joined = db.texts.allocate(n + extra + 1);
+  memcpy(joined, text, n);
+  for (node* c = from; c != to; c = c->siblings) {
+    if (code_of(c) != TAG_CONC)
+      continue;
+    size_t k = strlen(c->rest);
+    memcpy(joined + n, c->rest, k);
+    n += k;
+  }
+  joined[n] = '\0';
+  return joined;
+}
+
+}  // namespace
+
+void process_records(node* np) {
+  for (; np; np = np->siblings) {
+    switch (code_of(np)) {
+    case TAG_INDI:
+      db.total_individuals++;
+      process_individual_record(np);
+      break;
+    case TAG_FAM:
+      db.total_families++;
+      process_family_record(np);
+      break;
+    case TAG_SOUR:
+      db.total_sources++;
+      process_source_record(np);
+      break;
+    case TAG_EVEN:
+      db.total_events++;
+      process_event_record(np);
+      break;
+    case TAG_NOTE:
+      db.total_notes++;
+      process_note_record(np);
+      break;
+    case TAG_REPO:
+      process_repository_record(np);
+      break;
+    case TAG_SUBM:
+      process_submitter_record(np);
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void process_individual_record(node* np) {
+  individual_record* r = start_record(db.individuals, np, record_kind::individual);
+  for (node* c = np->children; c; c = c->siblings) {
+    switch (int16_t code = code_of(c)) {
+    case TAG_NAME:
+      r->personal_name = process_name(c);
+      break;
+    case TAG_TITL:
+      r->title = c->rest;
+      break;
+    case TAG_SEX:
+      if (c->rest[0] == 'M' || c->rest[0] == 'F')
+        r->sex = c->rest[0];
+      break;
+    case TAG_REFN:
+      r->refn = c->rest;
+      break;
+    case TAG_RFN:
+      r->rfn = c->rest;
+      break;
+    case TAG_AFN:
+      r->afn = c->rest;
+      break;
+    case TAG_FAMS:
+      append(r->fams, r->lastfams, process_xref(c));
+      break;
+    case TAG_FAMC:
+      append(r->famc, r->lastfamc, process_xref(c));
+      break;
+    default:
+      process_shared_line(r, c, code);
+      break;
+    }
+  }
+}
+
+void process_family_record(node* np) {
+  family_record* r = start_record(db.families, np, record_kind::family);
+  for (node* c = np->children; c; c = c->siblings) {
+    switch (int16_t code = code_of(c)) {
+    case TAG_HUSB:
+      r->husband = process_xref(c);
+      break;
+    case TAG_WIFE:
+      r->wife = process_xref(c);
+      break;
+    case TAG_CHIL:
+      append(r->children, r->lastchild, process_xref(c));
+      break;
+    case TAG_REFN:
+      r->refn = c->rest;
+      break;
+    default:
+      process_shared_line(r, c, code);
+      break;
+    }
+  }
+}
+
+void process_source_record(node* np) {
+  source_record* r = start_record(db.sources, np, record_kind::source);
+  r->text = np->rest;
+  continuation* last = nullptr;
+  for (node* c = np->children; c; c = c->siblings) {
+    if (!is_source_text_tag(code_of(c)))
+      continue;
+    continuation* cont = db.continuations.make();
+    c->hook = cont;
+    cont->text = c->rest;
+    append(r->cont, last, cont);
+  }
+}
+
 void process_event_record(node*) {}
-void process_note_record(node*) {}
+
+// A NOTE record is built like a note inside a record, so that a note
+// referring to it by id can take its text when the records are linked.
+void process_note_record(node* np) {
+  note_structure* note = process_note(np);
+  if (np->xref)
+    index_enter(np->xref, note, record_kind::note);
+}
+
 void process_repository_record(node*) {}
 void process_submitter_record(node*) {}
-event_structure* process_event(node*) { return nullptr; }
-note_structure* process_note(node*) { return nullptr; }
-xref* process_xref(node*) { return nullptr; }
-void extract_xref(node*) {}
-name_structure* process_name(node*) { return nullptr; }
+
+event_structure* process_event(node* np) {
+  event_structure* event = db.events.make();
+  np->hook = event;
+  event->tag = np->tag;
+  for (node* c = np->children; c; c = c->siblings) {
+    switch (code_of(c)) {
+    case TAG_DATE:
+      event->date = c->rest;
+      break;
+    case TAG_PLAC:
+      event->place = db.places.make();
+      event->place->name = c->rest;
+      break;
+    default:
+      break;
+    }
+  }
+  return event;
+}
+
+// Each CONT line starts a continuation; a CONC line joins the note's text or
+// the continuation before it.
+note_structure* process_note(node* np) {
+  note_structure* note = db.notes.make();
+  np->hook = note;
+  node* line = next_cont(np->children);
+  note->text = join_conc(np->rest, np->children, line);
+  continuation* last = nullptr;
+  while (line) {
+    node* following = next_cont(line->siblings);
+    continuation* cont = db.continuations.make();
+    line->hook = cont;
+    cont->text = join_conc(line->rest, line->siblings, following);
+    append(note->cont, last, cont);
+    line = following;
+  }
+  return note;
+}
+
+xref* process_xref(node* np) {
+  extract_xref(np);
+  xref* x = db.xrefs.make();
+  x->id = np->rest;
+  return x;
+}
+
+void extract_xref(node* np) {
+  if (np->rest[0] != '@')
+    return;
+  np->rest++;
+  if (char* end = strchr(np->rest, '@'))
+    *end = '\0';
+}
+
+// Slashes pair from the left: the first of a pair opens a surname, the
+// second closes it. Each becomes a blank; the letters between them become
+// capitals unless -c is given. The last pair is the surname.
+name_structure* process_name(node* np) {
+  const char* text = np->rest;
+  size_t n = strlen(text);
+  name_structure* name = db.names.make();
+  char* buffer = db.texts.allocate(n + 1);
+  bool in_surname = false;
+  size_t start = 0, end = 0;
+  for (size_t i = 0; i < n; i++) {
+    char c = text[i];
+    if (c == '/') {
+      in_surname = !in_surname;
+      if (in_surname)
+        start = i;
+      end = i;
+      name->has_slash = true;
+      buffer[i] = ' ';
+    } else if (in_surname && settings.capitalization && c >= 'a' && c <= 'z') {
+      buffer[i] = static_cast<char>(c - 'a' + 'A');
+    } else {
+      buffer[i] = c;
+    }
+  }
+  buffer[n] = '\0';
+  name->name = buffer;
+  // The positions are ints: a name whose surname lies beyond 2 GiB is kept
+  // as a name without slashes.
+  if (end > INT_MAX) {
+    start = end = 0;
+    name->has_slash = false;
+  }
+  name->surname_start = static_cast<int>(start);
+  name->surname_end = static_cast<int>(end);
+  name->surname =
+      end - start > 1 ? db.texts.copy(buffer + start + 1, end - start - 1) : db.texts.copy("", 0);
+  return name;
+}
 
 }  // namespace treeweft

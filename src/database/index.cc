@@ -1,10 +1,98 @@
-// Cross-reference table. (placeholder, to be written)
+// Cross-reference table: record identifiers to the records that carry them.
+#include <bit>
+#include <cstdio>
+
 #include "database.h"
 
 namespace treeweft {
 
-int16_t hash(const char*) { return 0; }
-int16_t index_enter(const char*, void*, record_kind) { return 0; }
-void* index_find(const char*, record_kind) { return nullptr; }
+namespace {
+
+constexpr size_t initial_buckets = 4096;
+
+// The recurrence of `hash` in 64 bits: its low 16 bits are exactly the
+// 16-bit value `hash` reduces, and the rest keeps a million ids apart.
+uint64_t hash_id(std::string_view id) {
+  uint64_t h = 0;
+  for (char c : id)
+    h = h * 251 + static_cast<uint64_t>(static_cast<signed char>(c));
+  return h;
+}
+
+size_t bucket_of(uint64_t hash_code, size_t bucket_count) {
+  // Fibonacci hashing: the high bits of the product take every bit into account.
+  int bits = std::countr_zero(bucket_count);
+  return static_cast<size_t>((hash_code * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
+
+// Notes live apart: the records the table is named for never clash with them.
+xref_table& table_for(record_kind kind) {
+  return kind == record_kind::note ? db.note_table : db.hashtab;
+}
+
+ientry* find_entry(const xref_table& table, std::string_view id, uint64_t hash_code) {
+  if (table.buckets.empty())
+    return nullptr;
+  for (ientry* e = table.buckets[bucket_of(hash_code, table.buckets.size())]; e; e = e->next) {
+    if (e->hash_code == hash_code && id == e->id)
+      return e;
+  }
+  return nullptr;
+}
+
+void grow(xref_table& table) {
+  std::vector<ientry*> buckets(table.buckets.empty() ? initial_buckets : 2 * table.buckets.size());
+  // Ids are unique within a table, so the order inside a chain means nothing.
+  for (ientry* e : table.buckets) {
+    while (e) {
+      ientry* next = e->next;
+      ientry*& head = buckets[bucket_of(e->hash_code, buckets.size())];
+      e->next = head;
+      head = e;
+      e = next;
+    }
+  }
+  table.buckets.swap(buckets);
+}
+
+}  // namespace
+
+int16_t hash(const char* id) {
+  return static_cast<int16_t>(static_cast<uint16_t>(hash_id(id)) % 5003);
+}
+
+int16_t index_enter(const char* id, void* value, record_kind kind) {
+  xref_table& table = table_for(kind);
+  std::string_view key(id);
+  uint64_t hash_code = hash_id(key);
+  if (find_entry(table, key, hash_code)) {
+    // Level-0 NOTE records were never entered before, so nothing is said
+    // about a repeated one; the first still wins.
+    if (kind != record_kind::note)
+      fprintf(stderr, "Multiply defined cross-reference ID: %s\n", id);
+    return -1;
+  }
+  if (table.entries >= table.buckets.size())
+    grow(table);
+  ientry* e = db.entries.make();
+  e->id = db.texts.copy(key.data(), key.size());
+  e->value = value;
+  e->kind = kind;
+  e->hash_code = hash_code;
+  ientry*& head = table.buckets[bucket_of(hash_code, table.buckets.size())];
+  e->next = head;
+  head = e;
+  table.entries++;
+  return 0;
+}
+
+void* index_find(std::string_view id, record_kind kind) {
+  ientry* e = find_entry(table_for(kind), id, hash_id(id));
+  return e && e->kind == kind ? e->value : nullptr;
+}
+
+void* index_find(const char* id, record_kind kind) {
+  return index_find(std::string_view(id), kind);
+}
 
 }  // namespace treeweft

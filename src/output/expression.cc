@@ -1,19 +1,505 @@
-// Expressions and selectors. (placeholder, to be written)
+// Template expressions: reading and evaluating "$" expressions in the result
+// registers, the selectors of each kind of record, and writing a value.
+#include <cstring>
+
 #include "interpret.h"
+#include "output.h"
 
 namespace treeweft {
 
-void variable(FILE*) {}
-void collect_identifier(const char** ret) { *ret = interp.identifier; }
-void indiv_select(const char*) {}
-void family_select(const char*) {}
-void event_select(const char*) {}
-void note_select(const char*) {}
-void source_select(const char*) {}
-void cont_select(const char*) {}
-void place_select(const char*) {}
-void xref_select(const char*) {}
-void index_select(const char*) {}
-void write_value(FILE*) {}
+namespace {
+
+bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Result setters, one per type of value.
+void set(const char* text) {
+  interp.current_value.string = text ? text : "";
+  interp.current_type = T_STRING;
+}
+void set_integer(int16_t n) {
+  interp.current_value.integer = n;
+  interp.current_type = T_INTEGER;
+}
+void set(place_structure* r) {
+  interp.current_value.place = r;
+  interp.current_type = T_PLACE;
+}
+void set(note_structure* r) {
+  interp.current_value.note = r;
+  interp.current_type = T_NOTE;
+}
+void set(struct xref* r, xref_kind kind) {
+  interp.current_value.xref = r;
+  interp.current_type = T_XREF;
+  interp.current_xref_kind = kind;
+}
+void set(source_record* r) {
+  interp.current_value.source = r;
+  interp.current_type = T_SOURCE;
+}
+void set(event_structure* r) {
+  interp.current_value.event = r;
+  interp.current_type = T_EVENT;
+}
+void set(individual_record* r) {
+  interp.current_value.indiv = r;
+  interp.current_type = T_INDIV;
+}
+void set(family_record* r) {
+  interp.current_value.family = r;
+  interp.current_type = T_FAMILY;
+}
+void set(continuation* r) {
+  interp.current_value.cont = r;
+  interp.current_type = T_CONT;
+}
+void set(index_node* r) {
+  interp.current_value.index = r;
+  interp.current_type = T_INDEX;
+}
+
+// One selector of a kind of record; r may be absent.
+template <typename R>
+struct selector {
+  const char* name;
+  void (*apply)(R* r);
+};
+
+// Applies the entry of table named name to r, or reports unrecognized.
+template <typename R, size_t size>
+void select_from(const selector<R> (&table)[size], const char* name, R* r,
+                 const char* unrecognized) {
+  for (const selector<R>& s : table) {
+    if (s.name[0] == name[0] && std::strcmp(s.name, name) == 0) {
+      s.apply(r);
+      return;
+    }
+  }
+  output_error(unrecognized);
+}
+
+// The individual that a cross-reference known to lead to one points to.
+individual_record* person(const struct xref* x) {
+  return x ? x->pointer.individual : nullptr;
+}
+
+// Father or mother: the husband or wife of the first family r is a child in.
+individual_record* parent(const individual_record* r, struct xref* family_record::*spouse) {
+  if (!r || !r->famc || !r->famc->pointer.family)
+    return nullptr;
+  return person(r->famc->pointer.family->*spouse);
+}
+
+event_structure* last_event(const individual_record* r, int16_t code) {
+  event_structure* found = nullptr;
+  for (event_structure* e = r ? r->events : nullptr; e; e = e->next) {
+    if (e->tag && e->tag->value == code)
+      found = e;
+  }
+  return found;
+}
+
+const char* name_part(const individual_record* r, char* name_structure::*part) {
+  if (!r || !r->personal_name || !(r->personal_name->*part))
+    return "???";
+  return r->personal_name->*part;
+}
+
+// INDIV, FAMILY and SOURCE read the target only as the kind the list holds.
+bool leads_to(xref_kind kind) {
+  return interp.current_xref_kind == kind;
+}
+
+const selector<individual_record> indiv_selectors[] = {
+    {"XREF", [](individual_record* r) { set(r ? r->xref : nullptr); }},
+    {"NAME", [](individual_record* r) { set(name_part(r, &name_structure::name)); }},
+    {"SURNAME", [](individual_record* r) { set(name_part(r, &name_structure::surname)); }},
+    {"TITLE", [](individual_record* r) { set(r ? r->title : nullptr); }},
+    {"ISMALE", [](individual_record* r) { set_integer(r && r->sex == 'M'); }},
+    {"ISFEMALE", [](individual_record* r) { set_integer(r && r->sex == 'F'); }},
+    {"REFN", [](individual_record* r) { set(r ? r->refn : nullptr); }},
+    {"RFN", [](individual_record* r) { set(r ? r->rfn : nullptr); }},
+    {"AFN", [](individual_record* r) { set(r ? r->afn : nullptr); }},
+    {"FAMC", [](individual_record* r) { set(r ? r->famc : nullptr, xref_kind::family); }},
+    {"FAMS", [](individual_record* r) { set(r ? r->fams : nullptr, xref_kind::family); }},
+    {"FATHER", [](individual_record* r) { set(parent(r, &family_record::husband)); }},
+    {"MOTHER", [](individual_record* r) { set(parent(r, &family_record::wife)); }},
+    {"NOTE", [](individual_record* r) { set(r ? r->notes : nullptr); }},
+    {"SOURCE", [](individual_record* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
+    {"EVENT", [](individual_record* r) { set(r ? r->events : nullptr); }},
+    {"BIRTH", [](individual_record* r) { set(last_event(r, TAG_BIRT)); }},
+    {"DEATH", [](individual_record* r) { set(last_event(r, TAG_DEAT)); }},
+    {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
+};
+
+const selector<family_record> family_selectors[] = {
+    {"XREF", [](family_record* r) { set(r ? r->xref : nullptr); }},
+    {"REFN", [](family_record* r) { set(r ? r->refn : nullptr); }},
+    {"HUSBAND", [](family_record* r) { set(person(r ? r->husband : nullptr)); }},
+    {"WIFE", [](family_record* r) { set(person(r ? r->wife : nullptr)); }},
+    {"CHILDREN", [](family_record* r) { set(r ? r->children : nullptr, xref_kind::individual); }},
+    {"NOTE", [](family_record* r) { set(r ? r->notes : nullptr); }},
+    {"EVENT", [](family_record* r) { set(r ? r->events : nullptr); }},
+    {"NEXT", [](family_record* r) { set(r ? r->next : nullptr); }},
+};
+
+const selector<event_structure> event_selectors[] = {
+    {"TAG",
+     [](event_structure* r) { set(r && r->tag ? r->tag->pname[default_language] : nullptr); }},
+    {"DATE", [](event_structure* r) { set(r ? r->date : nullptr); }},
+    {"PLACE", [](event_structure* r) { set(r ? r->place : nullptr); }},
+    {"NEXT", [](event_structure* r) { set(r ? r->next : nullptr); }},
+};
+
+const selector<note_structure> note_selectors[] = {
+    {"XREF", [](note_structure* r) { set(r ? r->xref : nullptr); }},
+    {"TEXT", [](note_structure* r) { set(r ? r->text : nullptr); }},
+    {"NEXT", [](note_structure* r) { set(r ? r->next : nullptr); }},
+    {"CONT", [](note_structure* r) { set(r ? r->cont : nullptr); }},
+};
+
+const selector<source_record> source_selectors[] = {
+    {"XREF", [](source_record* r) { set(r ? r->xref : nullptr); }},
+    {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
+    {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
+};
+
+const selector<continuation> cont_selectors[] = {
+    {"TEXT", [](continuation* r) { set(r ? r->text : nullptr); }},
+    {"NEXT", [](continuation* r) { set(r ? r->next : nullptr); }},
+};
+
+const selector<place_structure> place_selectors[] = {
+    {"NAME", [](place_structure* r) { set(r ? r->name : nullptr); }},
+    {"NOTE", [](place_structure* r) { set(r ? r->notes : nullptr); }},
+};
+
+const selector<struct xref> xref_selectors[] = {
+    {"INDIV",
+     [](struct xref* r) {
+       set(r && leads_to(xref_kind::individual) ? r->pointer.individual : nullptr);
+     }},
+    {"FAMILY",
+     [](struct xref* r) { set(r && leads_to(xref_kind::family) ? r->pointer.family : nullptr); }},
+    {"SOURCE",
+     [](struct xref* r) { set(r && leads_to(xref_kind::source) ? r->pointer.source : nullptr); }},
+    {"NEXT", [](struct xref* r) { set(r ? r->next : nullptr, interp.current_xref_kind); }},
+};
+
+const selector<index_node> index_selectors[] = {
+    {"FIRST", [](index_node* r) { set(r ? r->first : nullptr); }},
+    {"LAST", [](index_node* r) { set(r ? r->last : nullptr); }},
+    {"PARENT", [](index_node* r) { set(r ? r->parent : nullptr); }},
+    {"CHILDREN", [](index_node* r) { set(r ? r->children : nullptr); }},
+    {"NEXT", [](index_node* r) { set(r ? r->next : nullptr); }},
+    {"PREV", [](index_node* r) { set(r ? r->prev : nullptr); }},
+};
+
+void apply_selector(const char* name) {
+  switch (interp.current_type) {
+  case T_INTEGER:
+  case T_STRING:
+    output_error("Can't apply selector to an integer or string");
+    break;
+  case T_URL:
+    break;
+  case T_PLACE:
+    place_select(name);
+    break;
+  case T_NOTE:
+    note_select(name);
+    break;
+  case T_XREF:
+    xref_select(name);
+    break;
+  case T_SOURCE:
+    source_select(name);
+    break;
+  case T_EVENT:
+    event_select(name);
+    break;
+  case T_INDIV:
+    indiv_select(name);
+    break;
+  case T_FAMILY:
+    family_select(name);
+    break;
+  case T_CONT:
+    cont_select(name);
+    break;
+  case T_INDEX:
+    index_select(name);
+    break;
+  }
+}
+
+// Steps "NEXT" current_index times, the count taken as unsigned 16 bits.
+void apply_subscript() {
+  switch (interp.current_type) {
+  case T_INTEGER:
+  case T_STRING:
+    output_error("Can't apply subscript to an integer or string");
+    return;
+  case T_URL:
+    return;
+  default:
+    break;
+  }
+  // Places and sources have no "NEXT": every step reports.
+  bool has_next = interp.current_type != T_PLACE && interp.current_type != T_SOURCE;
+  for (auto n = static_cast<uint16_t>(interp.current_index); n > 0; --n) {
+    // Past the end of a list every further step stays absent.
+    if (has_next && !test_value(interp.current_value, interp.current_type))
+      break;
+    apply_selector("NEXT");
+  }
+}
+
+// [index] after a value: the element index steps down its list. A digit
+// begins a literal index; anything else is an expression, read by a nested
+// call, whose value must be an integer.
+void subscript(FILE* ofile) {
+  const char*& t = interp.template_;
+  ++t;  // the "["
+  if (interp.subscript_depth == subscript_depth_limit) {
+    output_error("Subscripts nested too deeply");
+    return;
+  }
+  bool apply = !skipping();
+  if (is_digit(*t)) {
+    uint16_t n = 0;
+    for (; is_digit(*t); ++t)
+      n = static_cast<uint16_t>(n * 10 + (*t - '0'));
+    if (apply)
+      interp.current_index = static_cast<int16_t>(n);
+  } else {
+    value previous_value = interp.current_value;
+    record_type previous_type = interp.current_type;
+    xref_kind previous_kind = interp.current_xref_kind;
+    ++interp.subscript_depth;
+    variable(ofile);
+    --interp.subscript_depth;
+    if (apply) {
+      if (interp.current_type == T_INTEGER) {
+        interp.current_index = interp.current_value.integer;
+      } else {
+        output_error("Subscript is not an integer variable");
+        apply = false;
+      }
+    }
+    interp.current_value = previous_value;
+    interp.current_type = previous_type;
+    interp.current_xref_kind = previous_kind;
+  }
+  if (*t == ']') {
+    ++t;
+  } else {
+    output_error("Subscript fails to end with ']'");
+  }
+  if (apply)
+    apply_subscript();
+}
+
+// After a step of a path: "." leads to a selector, "[" and "}" go on.
+bool path_goes_on() {
+  const char*& t = interp.template_;
+  if (*t == '.') {
+    ++t;
+    return true;
+  }
+  return *t == '[' || *t == '}';
+}
+
+}  // namespace
+
+bool test_value(const value& v, record_type type) {
+  switch (type) {
+  case T_INTEGER:
+    return v.integer != 0;
+  case T_STRING:
+    return v.string && *v.string;
+  case T_PLACE:
+    return v.place;
+  case T_NOTE:
+    return v.note;
+  case T_XREF:
+    return v.xref;
+  case T_SOURCE:
+    return v.source;
+  case T_EVENT:
+    return v.event;
+  case T_INDIV:
+    return v.indiv;
+  case T_FAMILY:
+    return v.family;
+  case T_CONT:
+    return v.cont;
+  case T_URL:
+    return true;
+  case T_INDEX:
+    return v.index;
+  }
+  return false;
+}
+
+void collect_identifier(const char** ret) {
+  const char*& t = interp.template_;
+  size_t n = 0;
+  for (; is_letter(*t); ++t) {
+    if (n < sizeof interp.identifier - 1)
+      interp.identifier[n++] = *t;
+  }
+  interp.identifier[n] = '\0';
+  *ret = interp.identifier;
+}
+
+// Reads one expression; while skipping it is read but not evaluated.
+void variable(FILE* ofile) {
+  const char*& t = interp.template_;
+  if (*t == '$') {
+    if (!skipping())
+      putc('$', ofile);
+    ++t;
+    return;
+  }
+  int braces = 0;
+  bool first = true;  // a name read now is a variable's
+  for (;;) {
+    switch (*t) {
+    case '\0':
+      return;
+    case '@':
+      first = false;
+      ++t;
+      if (!skipping()) {
+        interp.current_value = interp.root;
+        interp.current_type = interp.root_type;
+        interp.current_xref_kind = xref_kind::none;
+      }
+      if (*t == '.') {
+        ++t;
+        continue;
+      }
+      if (*t == '[')
+        continue;
+      return;
+    case '{':
+      ++t;
+      ++braces;
+      continue;
+    case '}':
+      if (braces == 0)
+        return;  // ordinary text after the expression
+      ++t;
+      if (--braces == 0)
+        return;
+      continue;
+    case '[':
+      first = false;
+      subscript(ofile);
+      if (path_goes_on())
+        continue;
+      return;
+    case '&':
+      ++t;
+      if (!skipping()) {
+        construct_url(interp.current_url);
+        interp.current_type = T_URL;
+        interp.current_value.url = interp.current_url.c_str();
+      }
+      if (*t == '}')
+        continue;
+      return;
+    default: {
+      const char* name;
+      collect_identifier(&name);
+      if (!*name)
+        return;
+      if (first) {
+        if (!skipping())
+          set_integer(get_variable(name));
+        if (*t == '}')
+          continue;
+        return;
+      }
+      if (!skipping())
+        apply_selector(name);
+      if (path_goes_on())
+        continue;
+      return;
+    }
+    }
+  }
+}
+
+void indiv_select(const char* name) {
+  select_from(indiv_selectors, name, interp.current_value.indiv,
+              "Unrecognized selector applied to individual record");
+}
+
+void family_select(const char* name) {
+  select_from(family_selectors, name, interp.current_value.family,
+              "Unrecognized selector applied to family record");
+}
+
+void event_select(const char* name) {
+  select_from(event_selectors, name, interp.current_value.event,
+              "Unrecognized selector applied to event structure");
+}
+
+void note_select(const char* name) {
+  select_from(note_selectors, name, interp.current_value.note,
+              "Unrecognized selector applied to note structure");
+}
+
+void source_select(const char* name) {
+  select_from(source_selectors, name, interp.current_value.source,
+              "Unrecognized selector applied to source record");
+}
+
+void cont_select(const char* name) {
+  select_from(cont_selectors, name, interp.current_value.cont,
+              "Unrecognized selector applied to continuation structure");
+}
+
+void place_select(const char* name) {
+  select_from(place_selectors, name, interp.current_value.place,
+              "Unrecognized selector applied to place structure");
+}
+
+void xref_select(const char* name) {
+  select_from(xref_selectors, name, interp.current_value.xref,
+              "Unrecognized selector applied to cross-reference");
+}
+
+// Index nodes share the cross-reference message.
+void index_select(const char* name) {
+  select_from(index_selectors, name, interp.current_value.index,
+              "Unrecognized selector applied to cross-reference");
+}
+
+void write_value(FILE* ofile) {
+  switch (interp.current_type) {
+  case T_STRING:
+    if (interp.current_value.string)
+      fputs(interp.current_value.string, ofile);
+    break;
+  case T_URL:
+    // A URL is the text of current_url, whatever made it last.
+    fputs(interp.current_url.c_str(), ofile);
+    break;
+  case T_INTEGER:
+    fprintf(ofile, "%d", static_cast<int16_t>(interp.current_value.integer + 1));
+    break;
+  default:
+    output_error("Attempt to output something not an integer or string");
+    break;
+  }
+}
 
 }  // namespace treeweft

@@ -1,15 +1,328 @@
-// Template interpreter. (placeholder, to be written)
+// Template interpreter: the character loop, the control lines, integer
+// variables and the error report.
 #include "interpret.h"
+
+#include <cstring>
+#include <string>
+
+#include "output.h"
+#include "settings.h"
 
 namespace treeweft {
 
 interpreter_state interp;
 
-void interpret(FILE*) {}
-void command(FILE*) {}
-void set_variable(const char*, int16_t) {}
-int16_t get_variable(const char*) { return 0; }
-void skip_white_space() {}
-void output_error(const char*) {}
+namespace {
+
+void write_text(const char* text, size_t n, FILE* ofile) {
+  if (!skipping())
+    fwrite(text, 1, n, ofile);
+}
+
+// An END inside an IF region takes that IF's count with its loop; the
+// IF's own ELSE or ENDIF must then not take the count below 0.
+void lighten_suppression() {
+  if (interp.skipping > 0)
+    --interp.skipping;
+}
+
+// Reports msg for the template line holding position.
+void output_error_at(const char* position, const char* msg) {
+  const char* name = "surname";
+  if (interp.template_start == settings.individual_template) {
+    name = "individual";
+  } else if (interp.template_start == settings.index_template) {
+    name = "index";
+  }
+  long line = 1;
+  // Stops at the text's NUL too, so a position outside the text cannot
+  // send the count through unrelated memory.
+  if (const char* p = interp.template_start) {
+    for (; p != position && *p; ++p) {
+      if (*p == '\n')
+        ++line;
+    }
+  }
+  fprintf(stderr, "Output error: ");
+  fprintf(stderr, "%s template line %ld: %s\n", name, line, msg);
+}
+
+// Consumes the newline that must end a control line; reports its absence.
+bool end_of_line() {
+  if (*interp.template_ == '\n') {
+    ++interp.template_;
+    return true;
+  }
+  output_error("Newline expected");
+  return false;
+}
+
+// !IF expr
+void do_if(FILE* ofile, const char* line) {
+  variable(ofile);
+  if (!end_of_line())
+    return;
+  if (interp.if_stack_top == stack_size) {
+    output_error_at(line, "Too many nested 'IF' commands");
+    return;
+  }
+  int16_t suppressed = 0;
+  if (!test_value(interp.current_value, interp.current_type)) {
+    ++interp.skipping;
+    suppressed = 1;
+  }
+  interp.if_stack[interp.if_stack_top++] = suppressed;
+}
+
+// !ELSE
+void do_else(const char* line) {
+  if (!end_of_line())
+    return;
+  if (interp.if_stack_top == 0) {
+    output_error_at(line, "'ELSE' without a matching 'IF'");
+    return;
+  }
+  int16_t& top = interp.if_stack[interp.if_stack_top - 1];
+  if (top) {
+    lighten_suppression();
+    top = 0;
+  } else {
+    ++interp.skipping;
+    top = 1;
+  }
+}
+
+// !ENDIF
+void do_endif(const char* line) {
+  if (!end_of_line())
+    return;
+  if (interp.if_stack_top == 0) {
+    output_error_at(line, "'ENDIF' without a matching 'IF'");
+    return;
+  }
+  if (interp.if_stack[--interp.if_stack_top])
+    lighten_suppression();
+}
+
+// !WHILE expr
+void do_while(FILE* ofile, const char* line) {
+  variable(ofile);
+  if (!end_of_line())
+    return;
+  if (interp.while_stack_top == stack_size) {
+    output_error_at(line, "Too many nested 'WHILE' commands");
+    return;
+  }
+  interp.while_stack[interp.while_stack_top] = line;
+  interp.while_template[interp.while_stack_top] = interp.template_start;
+  ++interp.while_stack_top;
+  if (skipping() || !test_value(interp.current_value, interp.current_type))
+    ++interp.skipping;
+}
+
+// !END: back to the "!" of the loop's WHILE line, which is obeyed again.
+void do_end(const char* line) {
+  if (!end_of_line())
+    return;
+  if (interp.while_stack_top == 0) {
+    output_error_at(line, "'END' without a matching 'WHILE'");
+    return;
+  }
+  --interp.while_stack_top;
+  if (skipping()) {
+    --interp.skipping;
+    return;
+  }
+  // A loop left open by a page of another kind lies in another text.
+  if (interp.while_template[interp.while_stack_top] != interp.template_start) {
+    output_error_at(line, "'END' without a matching 'WHILE'");
+    return;
+  }
+  interp.template_ = interp.while_stack[interp.while_stack_top];
+}
+
+// !NEXT: the root moves along its chain for the rest of the page.
+void do_next(const char* line) {
+  if (!end_of_line() || skipping())
+    return;
+  if (interp.root_type == T_INDIV && interp.root.indiv) {
+    interp.root.indiv = interp.root.indiv->next;
+  } else if (interp.root_type == T_INDEX && interp.root.index) {
+    interp.root.index = interp.root.index->next;
+  } else {
+    output_error_at(line, "'NEXT' applied to something not an individual or index\n");
+  }
+}
+
+// !PEDIGREE expr
+void do_pedigree(FILE* ofile, const char* line) {
+  variable(ofile);
+  if (!end_of_line() || skipping())
+    return;
+  if (interp.current_type != T_INDIV) {
+    output_error_at(line, "Attempt to output pedigree for non-individual\n");
+    return;
+  }
+  if (interp.current_value.indiv && settings.pedigree_depth != 0) {
+    output_pedigree(ofile, interp.current_value.indiv, settings.pedigree_depth);
+  }
+}
+
+void copy_file(const std::string& path, FILE* ofile) {
+  FILE* in = fopen(path.c_str(), "r");
+  if (!in)
+    return;
+  char block[16384];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, in)) > 0)
+    fwrite(block, 1, n, ofile);
+  fclose(in);
+}
+
+// !INCLUDE name: the named file, copied uninterpreted. The line's newline
+// is left for the character loop.
+void do_include(FILE* ofile) {
+  skip_white_space();
+  const char*& t = interp.template_;
+  std::string path;
+  while (*t && *t != '\n') {
+    if (*t != '@') {
+      path += *t++;
+      continue;
+    }
+    ++t;
+    if (*t == '@') {
+      path += *t++;
+    } else if (!skipping()) {
+      if (interp.root_type != T_INDIV) {
+        output_error("Use of '!INCLUDE @' on non-individual\n");
+      } else if (interp.root.indiv && interp.root.indiv->xref) {
+        // The identifier comes from the input: in its file-name-safe form
+        // it cannot name a file outside the working directory.
+        path += safe_name(interp.root.indiv->xref);
+      }
+    }
+  }
+  if (!skipping())
+    copy_file(path, ofile);
+}
+
+}  // namespace
+
+void output_error(const char* msg) {
+  output_error_at(interp.template_, msg);
+}
+
+void skip_white_space() {
+  while (*interp.template_ == ' ' || *interp.template_ == '\t')
+    ++interp.template_;
+}
+
+void set_variable(const char* name, int16_t value) {
+  for (binding* b = interp.environment; b; b = b->next) {
+    if (std::strcmp(b->name, name) == 0) {
+      b->value = value;
+      return;
+    }
+  }
+  binding* b = interp.bindings.make();
+  b->name = interp.names.copy(name);
+  b->value = value;
+  b->next = interp.environment;
+  interp.environment = b;
+}
+
+int16_t get_variable(const char* name) {
+  for (binding* b = interp.environment; b; b = b->next) {
+    if (std::strcmp(b->name, name) == 0)
+      return b->value;
+  }
+  set_variable(name, 0);
+  return 0;
+}
+
+// Control lines are obeyed while skipping too: the IF and WHILE lines of a
+// suppressed region keep the nesting straight.
+void command(FILE* ofile) {
+  const char* line = interp.template_;
+  ++interp.template_;  // the "!"
+  const char* name;
+  collect_identifier(&name);
+  skip_white_space();
+  if (std::strcmp(name, "RESET") == 0) {
+    collect_identifier(&name);
+    end_of_line();
+    set_variable(name, 0);
+  } else if (std::strcmp(name, "INCREMENT") == 0) {
+    collect_identifier(&name);
+    end_of_line();
+    set_variable(name, static_cast<int16_t>(get_variable(name) + 1));
+  } else if (std::strcmp(name, "IF") == 0) {
+    do_if(ofile, line);
+  } else if (std::strcmp(name, "ELSE") == 0) {
+    do_else(line);
+  } else if (std::strcmp(name, "ENDIF") == 0) {
+    do_endif(line);
+  } else if (std::strcmp(name, "WHILE") == 0) {
+    do_while(ofile, line);
+  } else if (std::strcmp(name, "END") == 0) {
+    do_end(line);
+  } else if (std::strcmp(name, "NEXT") == 0) {
+    do_next(line);
+  } else if (std::strcmp(name, "PEDIGREE") == 0) {
+    do_pedigree(ofile, line);
+  } else if (std::strcmp(name, "INCLUDE") == 0) {
+    do_include(ofile);
+  } else {
+    output_error("Unrecognized control command");
+  }
+}
+
+void interpret(FILE* ofile) {
+  bool start_of_line = true;
+  const char*& t = interp.template_;
+  for (;;) {
+    switch (*t) {
+    case '\0':
+      return;
+    case '\n':
+      write_text(t++, 1, ofile);
+      start_of_line = true;
+      break;
+    case ' ':
+    case '\t': {
+      // Indentation does not stop a "!" after it from starting a control line.
+      size_t n = std::strspn(t, " \t");
+      write_text(t, n, ofile);
+      t += n;
+      break;
+    }
+    case '$': {
+      start_of_line = false;
+      ++t;
+      bool dollar = *t == '$';  // "$$" writes its own "$"
+      variable(ofile);
+      if (!dollar && !skipping())
+        write_value(ofile);
+      break;
+    }
+    case '!':
+      if (start_of_line) {
+        command(ofile);
+        break;
+      }
+      [[fallthrough]];
+    default: {
+      // Plain text runs to the next expression or line end; written in one
+      // piece, byte for byte as if one character at a time.
+      size_t n = std::strcspn(t, "$\n");
+      write_text(t, n, ofile);
+      t += n;
+      start_of_line = false;
+      break;
+    }
+    }
+  }
+}
 
 }  // namespace treeweft

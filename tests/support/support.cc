@@ -26,12 +26,15 @@ node* read_text(const std::string& text, const char* name) {
   // fmemopen of an empty buffer is refused; an empty input reads nothing.
   std::string copy = text;
   FILE* f = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
-  if (!f) return reader.head.siblings;
-  if (copy.empty()) fgetc(f);
+  if (!f)
+    return reader.head.siblings;
+  if (copy.empty())
+    fgetc(f);
   reader.current_gedcom = name;
   reader.current_lineno = 0;
   node* tail = &reader.head;
-  while (tail->siblings) tail = tail->siblings;
+  while (tail->siblings)
+    tail = tail->siblings;
   read_gedcom_input(f, tail);
   fclose(f);
   return reader.head.siblings;
@@ -64,7 +67,8 @@ std::string run_template(const char* text, value root, record_type type) {
 
 individual_record* find_individual(const char* xref) {
   for (individual_record* r : db.all_individuals) {
-    if (r->xref && std::string(r->xref) == xref) return r;
+    if (r->xref && std::string(r->xref) == xref)
+      return r;
   }
   return nullptr;
 }

@@ -1,0 +1,40 @@
+// The option scanner. Simpler than the C library's: one option per argument,
+// no reordering, and its own messages.
+#include <cstdio>
+#include <cstring>
+
+#include "driver.h"
+
+namespace treeweft {
+
+int getopt(int argc, char* const* argv, const char* optstring) {
+  if (driver.optind >= argc || argv[driver.optind][0] != '-')
+    return -1;
+  const char* arg = argv[driver.optind];
+  // "--anything" ends the options and is consumed, not only "--" itself.
+  if (arg[1] == '-') {
+    ++driver.optind;
+    return -1;
+  }
+  // Only the second character counts: "-gi" is -g, and "-d5" takes its value
+  // from the next argument.
+  char c = arg[1];
+  // Every character of optstring is a candidate, ":" included; the NUL that
+  // ends a lone "-" is not.
+  const char* match = c ? std::strchr(optstring, c) : nullptr;
+  ++driver.optind;
+  if (!match) {
+    fprintf(stderr, "Unrecognized option: '%c'.\n", c);
+    return '?';
+  }
+  if (match[1] != ':')
+    return c;
+  if (driver.optind >= argc) {
+    fprintf(stderr, "Option '%c' requires an argument.\n", c);
+    return ':';
+  }
+  driver.optarg = argv[driver.optind++];
+  return c;
+}
+
+}  // namespace treeweft

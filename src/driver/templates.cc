@@ -1,0 +1,75 @@
+// Template files given on the command line, and the built-in individual
+// template joined from its pieces.
+#include <cstdio>
+#include <cstdlib>
+
+#include "driver.h"
+#include "output.h"
+
+namespace treeweft {
+
+namespace {
+
+// Drops the CR of every CR LF pair in text[0..n), so that a template saved
+// with DOS line ends reads as it did where text streams did this; a lone CR
+// stays. Returns the new length.
+size_t drop_carriage_returns(char* text, size_t n) {
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')
+      continue;
+    text[kept++] = text[i];
+  }
+  return kept;
+}
+
+// The piece of the built-in individual template that links to the index.
+constexpr int index_link_piece = 3;
+
+}  // namespace
+
+const char* load_template(const char* name) {
+  FILE* f = fopen(name, "r");
+  if (!f) {
+    fprintf(stderr, "Can't open template file '%s'\n", name);
+    return nullptr;
+  }
+  long length = -1;
+  if (fseek(f, 0, SEEK_END) == 0)
+    length = ftell(f);
+  if (length < 0) {
+    fprintf(stderr, "Can't determine length of template file '%s'\n", name);
+    fclose(f);
+    return nullptr;
+  }
+  rewind(f);
+  // malloc, not new: a template too big for memory is reported and skipped,
+  // where a failed new would end the run.
+  const size_t size = static_cast<size_t>(length);
+  char* text = static_cast<char*>(std::malloc(size + 1));
+  if (!text) {
+    fprintf(stderr, "Can't allocate memory for template string\n");
+    fclose(f);
+    return nullptr;
+  }
+  driver.template_files.emplace_back(text);
+  // Every byte is data; only the end of the file (or an error) stops the
+  // reading, which may deliver fewer bytes than the length.
+  size_t n = fread(text, 1, size, f);
+  fclose(f);
+  n = drop_carriage_returns(text, n);
+  text[n] = '\0';
+  return text;
+}
+
+const char* join_individual_template(bool subdirectories) {
+  std::string& joined = driver.individual_template;
+  joined.clear();
+  for (int i = 0; i < individual_template_base_size; ++i) {
+    joined += i == index_link_piece && subdirectories ? individual_template_subdirectory_piece
+                                                      : individual_template_base[i];
+  }
+  return joined.c_str();
+}
+
+}  // namespace treeweft

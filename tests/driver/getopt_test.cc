@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace treeweft {
+namespace {
+
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:";
+
+// One call of getopt: its result, driver.optind after it, and driver.optarg
+// (null when the call takes no argument).
+struct call {
+  int result;
+  int optind;
+  const char* optarg;
+};
+
+TEST(Getopt, ScansOneOptionPerArgument) {
+  struct {
+    std::vector<const char*> args;  // after the program name
+    std::vector<call> calls;        // up to and including the -1
+    std::string err;
+  } const cases[] = {
+      {{}, {{-1, 1, nullptr}}, ""},
+      {{"family.ged", "-i"}, {{-1, 1, nullptr}}, ""},  // a file name ends the options
+      {{""}, {{-1, 1, nullptr}}, ""},
+      {{"-gi", "-c"}, {{'g', 2, nullptr}, {'c', 3, nullptr}, {-1, 3, nullptr}}, ""},
+      {{"-d5", "7"}, {{'d', 3, "7"}, {-1, 3, nullptr}}, ""},
+      {{"-d", "-i"}, {{'d', 3, "-i"}, {-1, 3, nullptr}}, ""},  // the whole next argument
+      {{"-d", ""}, {{'d', 3, ""}, {-1, 3, nullptr}}, ""},
+      {{"-s", "I1"}, {{'s', 2, nullptr}, {-1, 2, nullptr}}, ""},  // -s collects its own
+      {{"--", "-i"}, {{-1, 2, nullptr}}, ""},
+      {{"--foo", "-i"}, {{-1, 2, nullptr}}, ""},  // any "--" prefix is consumed
+      {{"-c", "--", "-i"}, {{'c', 2, nullptr}, {-1, 3, nullptr}}, ""},
+      {{"-:"}, {{':', 2, nullptr}}, ""},  // ":" is found in the option string
+      {{"-x", "-c"}, {{'?', 2, nullptr}}, "Unrecognized option: 'x'.\n"},
+      {{"-"}, {{'?', 2, nullptr}}, std::string("Unrecognized option: '\0'.\n", 26)},
+      {{"-d"}, {{':', 2, nullptr}}, "Option 'd' requires an argument.\n"},
+      {{"-c", "-T"}, {{'c', 2, nullptr}, {':', 3, nullptr}}, "Option 'T' requires an argument.\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("treeweft")};
+    for (const char* a : c.args)
+      argv.push_back(const_cast<char*>(a));
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    driver = driver_state{};
+    ::testing::internal::CaptureStderr();
+    for (const call& expected : c.calls) {
+      driver.optarg = nullptr;
+      int result = getopt(static_cast<int>(argv.size()), argv.data(), option_string);
+      EXPECT_EQ(result, expected.result);
+      EXPECT_EQ(driver.optind, expected.optind);
+      if (expected.optarg) {
+        EXPECT_STREQ(driver.optarg, expected.optarg);
+      } else {
+        EXPECT_EQ(driver.optarg, nullptr);
+      }
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+  }
+}
+
+}  // namespace
+}  // namespace treeweft

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver.h"
+#include "output.h"
+#include "support.h"
+
+namespace treeweft {
+namespace {
+
+using treeweft::testing::scoped_temp_dir;
+using treeweft::testing::write_file;
+
+TEST(LoadTemplate, KeepsEveryByteButTheCrOfCrLf) {
+  scoped_temp_dir dir;
+  const char file[] = "<P>\r\n\xff\x01 x\r\ry\r\r\n\0after NUL\r\n\r";
+  const char text_loaded[] = "<P>\n\xff\x01 x\r\ry\r\n\0after NUL\n\r";
+  const std::string bytes(file, sizeof file - 1);
+  const std::string loaded(text_loaded, sizeof text_loaded - 1);
+  write_file("page.tpl", bytes);
+  const char* text = load_template("page.tpl");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text, loaded.size() + 1), loaded + '\0');
+}
+
+TEST(LoadTemplate, EmptyFileGivesEmptyText) {
+  scoped_temp_dir dir;
+  write_file("empty.tpl", "");
+  const char* text = load_template("empty.tpl");
+  ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "");
+}
+
+TEST(LoadTemplate, ReportsAFileThatCannotBeOpened) {
+  scoped_temp_dir dir;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_template("missing.tpl"), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't open template file 'missing.tpl'\n");
+}
+
+TEST(LoadTemplate, ReportsAStreamWithoutLength) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "x\n", 2), 2);
+  const std::string name = "/dev/fd/" + std::to_string(fds[0]);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_template(name.c_str()), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Can't determine length of template file '" + name + "'\n");
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(JoinIndividualTemplate, PicksTheIndexLinkForTheLayout) {
+  const std::string flat = join_individual_template(false);
+  EXPECT_EQ(flat.size(), 2302u);
+  EXPECT_NE(flat.find("\n!PEDIGREE @\n<A HREF=\"index.htm\">INDEX</A>\n<P>\n!IF @.NOTE\n"),
+            std::string::npos);
+  const std::string nested = join_individual_template(true);
+  EXPECT_EQ(nested.size(), 2301u);
+  EXPECT_NE(nested.find("\n!PEDIGREE @\n<A HREF=\"../index.htm\">INDEX</A>\n!IF @.NOTE\n"),
+            std::string::npos);
+  EXPECT_EQ(nested.substr(0, 7), "<HTML>\n");
+  EXPECT_EQ(nested.substr(nested.size() - 16), "</BODY>\n</HTML>\n");
+}
+
+}  // namespace
+}  // namespace treeweft

@@ -1,0 +1,4 @@
+<HTML>
+!IF @.NEXT
+AB ÿ
+

@@ -1,0 +1,2 @@
+<P>${@.NAME}</P>
+!PEDIGREE @

@@ -1,0 +1,293 @@
+// Expressions: syntax, subscripts, every selector, writing a value.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "template_fixture.h"
+
+namespace treeweft::testing {
+namespace {
+
+class Expression : public template_test {};
+
+struct expression_case {
+  const char* text;
+  const char* out;
+  const char* msg;  // the one message expected, or ""
+};
+
+// Runs each case on a fresh individual page of root r; a message is
+// expected on line 1.
+void check_individual(const expression_case* first, const expression_case* last,
+                      individual_record* r) {
+  for (const expression_case* c = first; c != last; ++c) {
+    SCOPED_TRACE(c->text);
+    page p = run_individual(c->text, r);
+    EXPECT_EQ(p.out, c->out);
+    EXPECT_EQ(p.err, *c->msg ? error("individual", 1, c->msg) : "");
+  }
+}
+
+template <size_t n>
+void check_individual(const expression_case (&cases)[n], individual_record* r) {
+  check_individual(cases, cases + n, r);
+}
+
+TEST_F(Expression, Syntax) {
+  set_variable("i", 4);
+  const expression_case cases[] = {
+      {"$$", "$", ""},
+      {"$$$i", "$5", ""},            // "$$", then the variable
+      {"$i,$iz", "5,1", ""},         // iz is another variable
+      {"${i}${{i}}", "55", ""},      // any number of braces
+      {"${i}}", "5}", ""},           // a closing brace too many is text
+      {"${i.NAME}", "5.NAME}", ""},  // a variable takes no selectors
+      {"@.NAME", "@.NAME", ""},      // no "$": text
+      {"$@.NAME, ${@.NAME}", "John Smith, John Smith", ""},
+      {"$@.NAME}", "John Smith}", ""},
+      {"$@.NAME.", "John Smith", ""},  // a "." is part of the path
+      {"${@.FOO.NAME}", "John Smith", "Unrecognized selector applied to individual record"},
+      {"${@}", "}", "Attempt to output something not an integer or string"},
+      {"$@", "", "Attempt to output something not an integer or string"},
+      {"${@.NAME.XREF}", "John Smith", "Can't apply selector to an integer or string"},
+  };
+  check_individual(cases, f->john);
+}
+
+TEST_F(Expression, AnEmptyExpressionRepeatsThePreviousValue) {
+  page p = run_individual("$ ${@.XREF}-$ -$,${}$", f->john);
+  EXPECT_EQ(p.out, "1 I1-I1 -I1,I1I1");
+  EXPECT_EQ(p.err, "");
+}
+
+TEST_F(Expression, TheEndOfTheTextEndsAnyExpression) {
+  const std::string not_integer = "Subscript is not an integer variable";
+  const std::string unended = "Subscript fails to end with ']'";
+  const std::string record = "Attempt to output something not an integer or string";
+  struct {
+    const char* text;
+    const char* out;
+    std::vector<std::string> msgs;
+  } const cases[] = {
+      {"${", "1", {}},
+      {"${{@.", "", {record}},
+      // The empty index leaves the event list current, which is no integer.
+      {"$@.EVENT[", "", {not_integer, unended, record}},
+      {"$@.EVENT[i", "", {unended, record}},
+      {"$@.EVENT[0", "", {unended, record}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    reset_all();
+    f = std::make_unique<family_fixture>();
+    // A copy of exactly the text's bytes, so that a read past the end shows.
+    std::unique_ptr<char[]> text(new char[strlen(c.text) + 1]);
+    memcpy(text.get(), c.text, strlen(c.text) + 1);
+    page p = run_individual(text.get(), f->john);
+    EXPECT_EQ(p.out, c.out);
+    std::string err;
+    for (const std::string& m : c.msgs)
+      err += error("individual", 1, m);
+    EXPECT_EQ(p.err, err);
+  }
+}
+
+TEST_F(Expression, IdentifiersKeepTheirFirst63Letters) {
+  std::string name(70, 'v');
+  std::string other = std::string(63, 'v') + "wxyz";
+  std::string text = "!INCREMENT " + name + "\n${" + other + "}|$" + name + "1";
+  page p = run_individual(text.c_str(), f->john);
+  EXPECT_EQ(p.out, "2|21");  // the whole run is read; the digit is text
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(std::string(interp.environment->name), std::string(63, 'v'));
+  EXPECT_EQ(interp.environment->next, nullptr);
+}
+
+TEST_F(Expression, WritingValues) {
+  set_variable("big", 32767);
+  const expression_case cases[] = {
+      {"${big}", "-32768", ""},
+      {"${@.ISMALE}${@.ISFEMALE}", "21", ""},
+      {"${@.EVENT}", "", "Attempt to output something not an integer or string"},
+      {"${@.TITLE}", "Sir", ""},
+  };
+  check_individual(cases, f->john);
+  EXPECT_EQ(run_individual("[${@.TITLE}][${@.NAME}]", f->nobody).out, "[][???]");
+}
+
+TEST_F(Expression, Subscripts) {
+  set_variable("i", 1);
+  set_variable("minus", -1);
+  const expression_case cases[] = {
+      {"${@.EVENT[i].DATE}", "2 FEB 1970", ""},
+      {"${@.EVENT[0].DATE}|${@.EVENT[1].TAG}", "1 JAN 1900|DEATH", ""},  // literal indexes
+      {"${@.EVENT[2].TAG}${@.EVENT[65535].TAG}", "", ""},                // past the end
+      {"${@.EVENT[minus].DATE}", "", ""},                                // 65535 steps
+      {"${@.FAMS[i].FAMILY.XREF}", "F2", ""},
+      {"$@[i].NAME", "Mary Jones", ""},  // a subscript right after "@"
+      {"$@[i][i].NAME", "Tom Smith", ""},
+      // The value before the subscript stays current.
+      {"${@.EVENT[@.NAME].DATE}", "1 JAN 1900", "Subscript is not an integer variable"},
+      {"${@.EVENT[i.DATE}", "2 FEB 1970", "Subscript fails to end with ']'"},
+      {"${@.NAME[i]}", "John Smith", "Can't apply subscript to an integer or string"},
+      // The index is an expression of its own.
+      {"${@.EVENT[{i}].DATE}", "2 FEB 1970", ""},
+      {"${@.FAMS[@.ISMALE].FAMILY.XREF}", "F2", ""},
+  };
+  check_individual(cases, f->john);
+  // Places have no NEXT: each step reports.
+  page p = run_individual("${@.EVENT.PLACE[2].NAME}", f->john);
+  EXPECT_EQ(p.out, "London");
+  std::string place_msg =
+      error("individual", 1, "Unrecognized selector applied to place structure");
+  EXPECT_EQ(p.err, place_msg + place_msg);
+}
+
+TEST_F(Expression, DeeplyNestedSubscriptsStop) {
+  auto nested = [](int depth) {
+    return "${@.EVENT" + std::string(depth, '[') + "0" + std::string(depth, ']') + ".DATE}";
+  };
+  std::string ok = nested(subscript_depth_limit);
+  page p = run_individual(ok.c_str(), f->john);
+  EXPECT_EQ(p.err.find("Subscripts nested too deeply"), std::string::npos);
+  std::string deep = nested(subscript_depth_limit + 1);
+  p = run_individual(deep.c_str(), f->john);
+  EXPECT_NE(p.err.find(error("individual", 1, "Subscripts nested too deeply")), std::string::npos);
+  EXPECT_EQ(interp.subscript_depth, 0);
+  // Past the limit each further "[" is passed over with a message, in a loop.
+  std::string hostile = "$@" + std::string(5000, '[') + "\nafter";
+  p = run_individual(hostile.c_str(), f->john);
+  EXPECT_EQ(p.out, "\nafter");
+}
+
+TEST_F(Expression, IndividualSelectors) {
+  const expression_case john[] = {
+      {"${@.XREF}|${@.NAME}|${@.SURNAME}|${@.TITLE}", "I1|John Smith|SMITH|Sir", ""},
+      {"${@.REFN}|${@.RFN}|${@.AFN}", "R1|0|", ""},
+      {"${@.FAMS.FAMILY.XREF}${@.FAMS.NEXT.FAMILY.XREF}${@.FAMS.NEXT.NEXT.FAMILY.XREF}", "F1F2",
+       ""},
+      {"${@.NOTE.TEXT}|${@.NOTE.NEXT.TEXT}", "Note one|Note two", ""},
+      {"${@.SOURCE.SOURCE.TEXT}", "Parish register", ""},
+      {"${@.EVENT.TAG}|${@.BIRTH.DATE}|${@.DEATH.DATE}", "BIRTH|1 JAN 1900|2 FEB 1970", ""},
+      {"${@.NEXT.XREF}", "I2", ""},
+      {"${@.FATHER.NAME}|${@.FATHER.FATHER.XREF}|${@.FAMC.FAMILY.XREF}", "???||", ""},
+      {"${@.Name.XREF}", "I1", "Unrecognized selector applied to individual record"},
+  };
+  check_individual(john, f->john);
+  const expression_case tom[] = {
+      {"${@.FATHER.NAME}+${@.MOTHER.NAME}", "John Smith+Mary Jones", ""},
+      {"${@.FAMC.FAMILY.XREF}", "F1", ""},
+      {"${@.BIRTH.DATE}", "1931", ""},  // the last of two
+  };
+  check_individual(tom, f->tom);
+  const expression_case nobody[] = {
+      {"${@.XREF}|${@.NAME}|${@.SURNAME}|${@.ISMALE}", "I4|???|???|1", ""},
+      {"${@.BIRTH.DATE}${@.EVENT.TAG}${@.NOTE.TEXT}${@.NEXT.XREF}", "", ""},
+      {"${@.NEXT.NAME}${@.NEXT.NEXT.XREF}${@.NEXT.ISFEMALE}", "???1", ""},
+  };
+  check_individual(nobody, f->nobody);
+}
+
+TEST_F(Expression, OtherRecordSelectors) {
+  const expression_case cases[] = {
+      {"${@.FAMS.FAMILY.XREF}|${@.FAMS.FAMILY.REFN}", "F1|FR1", ""},
+      {"${@.FAMS.FAMILY.HUSBAND.XREF}|${@.FAMS.FAMILY.WIFE.XREF}", "I1|I2", ""},
+      {"${@.FAMS[1].FAMILY.WIFE.NAME}${@.FAMS[1].FAMILY.REFN}", "???", ""},
+      {"${@.FAMS.FAMILY.CHILDREN[1].INDIV.XREF}", "I4", ""},
+      {"${@.FAMS.FAMILY.NOTE.TEXT}|${@.FAMS.FAMILY.NEXT.XREF}", "Family note|", ""},
+      {"${@.FAMS.FAMILY.EVENT.TAG} ${@.FAMS.FAMILY.EVENT.DATE}", "MARRIAGE 1925", ""},
+      {"${@.FAMS.FAMILY.EVENT.PLACE.NAME}|${@.FAMS.FAMILY.EVENT.NEXT.DATE}", "York|", ""},
+      {"${@.FAMS.FAMILY.WIFE.FAMS.FAMILY.HUSBAND.NAME}", "John Smith", ""},
+      {"${@.EVENT.NEXT.PLACE.NAME}|${@.EVENT.PLACE.NOTE.TEXT}", "|", ""},
+      {"${@.NOTE.XREF}|${@.NOTE.CONT.TEXT}|${@.NOTE.CONT.NEXT.TEXT}", "|more one|more two", ""},
+      {"${@.NOTE.NEXT.CONT.TEXT}", "", ""},
+      {"${@.SOURCE.SOURCE.XREF}|${@.SOURCE.SOURCE.CONT.TEXT}", "S1|page 4", ""},
+      {"${@.SOURCE.NEXT.SOURCE.TEXT}", "", ""},
+  };
+  check_individual(cases, f->john);
+}
+
+TEST_F(Expression, UnrecognizedSelectors) {
+  const expression_case cases[] = {
+      {"${@.FAMS.FAMILY.SOURCE.XREF}", "F1", "Unrecognized selector applied to family record"},
+      {"${@.EVENT.NAME.DATE}", "1 JAN 1900", "Unrecognized selector applied to event structure"},
+      {"${@.NOTE.DATE.TEXT}", "Note one", "Unrecognized selector applied to note structure"},
+      {"${@.SOURCE.SOURCE.NEXT.XREF}", "S1", "Unrecognized selector applied to source record"},
+      {"${@.NOTE.CONT.CONT.TEXT}", "more one",
+       "Unrecognized selector applied to continuation structure"},
+      {"${@.EVENT.PLACE.NEXT.NAME}", "London", "Unrecognized selector applied to place structure"},
+      {"${@.FAMS.XREF.FAMILY.XREF}", "F1", "Unrecognized selector applied to cross-reference"},
+  };
+  check_individual(cases, f->john);
+}
+
+TEST_F(Expression, IndexSelectors) {
+  page p = run_index(
+      "${@.FIRST.XREF} ${@.LAST.XREF} ${@.NEXT.FIRST.XREF} ${@.NEXT.PREV.LAST.XREF} "
+      "${@.PARENT.CHILDREN.NEXT.LAST.XREF} ${@.PREV.FIRST.XREF}.${@.FIRST.BIRTH.DATE}"
+      ".${@.NEXT.LAST.BIRTH.DATE}.${@.PARENT.PARENT.CHILDREN.FIRST.NAME}\n"
+      "${@.XREF.FIRST.XREF}\n",
+      f->first_leaf);
+  EXPECT_EQ(p.out, "I1 I2 I3 I2 I4 .1 JAN 1900..???\nI1\n");
+  EXPECT_EQ(p.err, error("index", 2, "Unrecognized selector applied to cross-reference"));
+}
+
+TEST_F(Expression, TargetsOfTheWrongKindAreAbsent) {
+  const expression_case cases[] = {
+      {"${@.FAMS.INDIV.NAME}|${@.FAMS.SOURCE.TEXT}", "???|", ""},
+      {"${@.FAMS.FAMILY.CHILDREN.FAMILY.XREF}", "", ""},
+      {"${@.SOURCE.INDIV.XREF}${@.SOURCE.FAMILY.XREF}", "", ""},
+      // The kind goes with the list along NEXT and subscripts, and survives
+      // a subscript whose index is a list of another kind.
+      {"${@.FAMS.NEXT.FAMILY.XREF}${@.FAMS[1].FAMILY.XREF}", "F2F2", ""},
+      {"${@.FAMS[@.SOURCE].FAMILY.XREF}", "F1", "Subscript is not an integer variable"},
+  };
+  check_individual(cases, f->john);
+  EXPECT_EQ(run_individual("${@.FAMC.FAMILY.CHILDREN[1].INDIV.XREF}", f->tom).out, "I4");
+}
+
+// The URL itself is construct_url's business; the expression hands on
+// whatever it made, as a value that takes no selectors or subscripts.
+TEST_F(Expression, UrlsComeFromConstructUrl) {
+  auto url_of = [](value v, record_type type) {
+    interp.current_value = v;
+    interp.current_type = type;
+    std::string url;
+    construct_url(url);
+    return url;
+  };
+  value v{};
+  v.indiv = f->john;
+  std::string john_url = url_of(v, T_INDIV);
+  v.indiv = f->mary;
+  std::string mary_url = url_of(v, T_INDIV);
+  v.index = f->first_leaf;
+  std::string leaf_url = url_of(v, T_INDEX);
+
+  // "$[" works on the current value: here a URL, which ignores it. After
+  // "&" only a "}" continues the expression.
+  page p = run_individual("<${@.NEXT.&}>$ |$,$[0].NAME|${@.&[i]}\n", f->john);
+  EXPECT_EQ(p.out, "<" + mary_url + ">" + mary_url + " |" + mary_url + "," + mary_url + "|" +
+                       john_url + "[i]}\n");
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(interp.current_type, T_URL);
+  EXPECT_EQ(interp.current_value.url, interp.current_url.c_str());
+  p = run_index("${@.&}", f->first_leaf);
+  EXPECT_EQ(p.out, leaf_url);
+  EXPECT_EQ(p.err, "");
+}
+
+TEST_F(Expression, SkippedExpressionsAreReadNotEvaluated) {
+  page p = run_individual("!IF @.AFN\n$$${@.NEXT.&}$@.FOO${i}$@.NEXT.XREF\n!ENDIF\n[$ ]", f->john);
+  EXPECT_EQ(p.out, "[ ]");  // still the empty text the IF tested
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(interp.environment, nullptr);  // not even a variable was created
+  EXPECT_EQ(interp.current_url, "");
+}
+
+}  // namespace
+}  // namespace treeweft::testing
