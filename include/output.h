@@ -22,11 +22,34 @@ extern const char* const builtin_surname_template;
 /// An identifier from the input as a file-name-safe text: letters, digits,
 /// "_" and "-" stand for themselves, every other byte becomes "~" and two
 /// lower-case hex digits. Page names, links and "!INCLUDE @" all use it.
+/// A missing or empty identifier gives "~", never an empty (hidden) name.
 std::string safe_name(const char* id);
+
+/// file_template applied to base: each "%s" becomes base, "%%" one "%";
+/// every other character, "%" included, is copied.
+std::string apply_file_template(const std::string& base);
+/// The file holding rt's page (rt may be absent), relative to the working
+/// directory: the path that links name, in lower case.
+std::string individual_file(const individual_record* rt);
+/// The file of the index page numbered id (0: the root), in lower case.
+std::string index_file(int id);
+/// The file of the surname page, in lower case.
+std::string surname_file();
 
 /// Forms into dest the URL of the record in interp.current_value, as seen
 /// from an index page (doing_index 1) or an individual page.
 void construct_url(std::string& dest);
+
+/// Page files open across calls. Consecutive individuals that share a file
+/// are written through one open stream.
+struct output_state {
+  FILE* individual_file = nullptr;  // the file of the last individual written
+  std::string individual_path;      // its path
+  std::string last_directory;       // the subdirectory made last
+};
+
+extern output_state output;
+
 /// Writes (or appends to) the file holding rt's page.
 void output_individual(individual_record* rt);
 /// Finishes the individual pages: closes a shared file still open.

@@ -97,8 +97,7 @@ const char piece_children[] =
     "!END\n";
 
 // The pedigree chart.
-const char piece_pedigree[] =
-    "!PEDIGREE @\n";
+const char piece_pedigree[] = "!PEDIGREE @\n";
 
 // Link back to the index page, beside it.
 const char piece_index_link[] =
@@ -146,8 +145,7 @@ const char* individual_template_base[individual_template_base_size] = {
     piece_head, piece_children, piece_pedigree, piece_index_link, piece_tail};
 
 // Individual pages in subdirectories climb out to reach the index.
-const char* const individual_template_subdirectory_piece =
-    "<A HREF=\"../index.htm\">INDEX</A>\n";
+const char* const individual_template_subdirectory_piece = "<A HREF=\"../index.htm\">INDEX</A>\n";
 
 const char* const builtin_index_template =
     "<HTML>\n"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "output.h"
 #include "settings.h"
 
 namespace treeweft::testing {
@@ -17,6 +18,8 @@ void reset_all() {
   reader = reader_state{};
   db = database_state{};
   interp = interpreter_state{};
+  finish_individual_output();
+  output = output_state{};
 }
 
 node* read_text(const std::string& text, const char* name) {

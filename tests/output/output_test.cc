@@ -1,0 +1,447 @@
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "settings.h"
+#include "support.h"
+
+namespace treeweft {
+namespace {
+
+using testing::read_file;
+using testing::scoped_temp_dir;
+using testing::write_file;
+
+// The settings of a command line: -d, -n and -f, with the derived P.
+void use_settings(int files_per_directory, int indivs_per_file,
+                  const char* file_template = "%s.htm") {
+  settings.files_per_directory = static_cast<int16_t>(files_per_directory);
+  settings.indivs_per_file = static_cast<int16_t>(indivs_per_file);
+  settings.indivs_per_directory =
+      indivs_per_file != 0 ? files_per_directory * indivs_per_file : files_per_directory;
+  settings.file_template = file_template;
+}
+
+std::string url_of(value v, record_type type, int doing_index) {
+  interp.current_value = v;
+  interp.current_type = type;
+  interp.doing_index = static_cast<int16_t>(doing_index);
+  std::string url = "left over";
+  construct_url(url);
+  return url;
+}
+
+std::string url_of(individual_record* r, int doing_index) {
+  value v{};
+  v.indiv = r;
+  return url_of(v, T_INDIV, doing_index);
+}
+
+std::string url_of(index_node* n, int doing_index) {
+  value v{};
+  v.index = n;
+  return url_of(v, T_INDEX, doing_index);
+}
+
+std::set<std::string> files_under(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    names.insert(std::filesystem::relative(e.path(), dir).string());
+  }
+  return names;
+}
+
+class OutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::reset_all(); }
+  void TearDown() override { finish_individual_output(); }
+
+  individual_record* person(int serial, const char* xref) {
+    individual_record* r = db.individuals.make();
+    r->serial = serial;
+    r->xref = xref;
+    return r;
+  }
+
+  // An index node with the given children, linked as build_index links them.
+  index_node* index_page(int id, std::initializer_list<index_node*> children) {
+    index_node* n = db.index_nodes.make();
+    n->id = id;
+    index_node* prev = nullptr;
+    for (index_node* c : children) {
+      c->parent = n;
+      c->prev = prev;
+      (prev ? prev->next : n->children) = c;
+      prev = c;
+    }
+    n->first = n->children->first;
+    n->last = prev->last;
+    return n;
+  }
+  index_node* leaf(individual_record* r) {
+    index_node* n = db.index_nodes.make();
+    n->first = n->last = r;
+    return n;
+  }
+};
+
+// The naming scheme: file created, URL from index pages and from individual
+// pages, for each combination of subdirectories and shared files.
+TEST_F(OutputTest, NamingScheme) {
+  struct {
+    int d, n;
+    const char* f;
+    int serial;
+    const char* xref;
+    const char* file;
+    const char* from_index;
+    const char* from_individual;
+  } const cases[] = {
+      // Defaults: P = 1000, N = 10.
+      {100, 10, "%s.htm", 1, "I1", "d0001/s0000001.htm", "d0001/s0000001.htm#I1",
+       "../d0001/s0000001.htm#I1"},
+      {100, 10, "%s.htm", 10, "I7", "d0001/s0000001.htm", "d0001/s0000001.htm#I7",
+       "../d0001/s0000001.htm#I7"},
+      {100, 10, "%s.htm", 11, "I3", "d0001/s0000002.htm", "d0001/s0000002.htm#I3",
+       "../d0001/s0000002.htm#I3"},
+      {100, 10, "%s.htm", 999, "I40", "d0001/s0000100.htm", "d0001/s0000100.htm#I40",
+       "../d0001/s0000100.htm#I40"},
+      {100, 10, "%s.htm", 1000, "I41", "d0001/s0000100.htm", "d0001/s0000100.htm#I41",
+       "../d0001/s0000100.htm#I41"},
+      {100, 10, "%s.htm", 1001, "I42", "d0002/s0000101.htm", "d0002/s0000101.htm#I42",
+       "../d0002/s0000101.htm#I42"},
+      // Numbers beyond the zero-filled widths are written whole.
+      {100, 10, "%s.htm", 12000001, "I9", "d12001/s1200001.htm", "d12001/s1200001.htm#I9",
+       "../d12001/s1200001.htm#I9"},
+      // -d 0 -n 0: a file per identifier, no subdirectories.
+      {0, 0, "%s.htm", 1, "I1", "i1.htm", "i1.htm", "i1.htm"},
+      // -d 0: shared files in the working directory.
+      {0, 10, "%s.htm", 1, "I1", "s0000001.htm", "s0000001.htm#I1", "s0000001.htm#I1"},
+      // -n 0: P = 100.
+      {100, 0, "%s.htm", 150, "I9", "d0002/i9.htm", "d0002/i9.htm", "../d0002/i9.htm"},
+      // -n 1: a file per serial number.
+      {100, 1, "%s.htm", 1, "I1", "d0001/s0000001.htm", "d0001/s0000001.htm#I1",
+       "../d0001/s0000001.htm#I1"},
+      {100, 1, "%s.htm", 101, "I2", "d0002/s0000101.htm", "d0002/s0000101.htm#I2",
+       "../d0002/s0000101.htm#I2"},
+      // Serial 0 (no page): directory 1; file 1 when N >= 2, 0 when N = 1.
+      {100, 10, "%s.htm", 0, "I5", "d0001/s0000001.htm", "d0001/s0000001.htm#I5",
+       "../d0001/s0000001.htm#I5"},
+      {100, 1, "%s.htm", 0, "I5", "d0001/s0000000.htm", "d0001/s0000000.htm#I5",
+       "../d0001/s0000000.htm#I5"},
+      // Upper case in the pattern and in identifiers: lower case up to "#".
+      {100, 10, "%s.HTM", 1, "I12", "d0001/s0000001.htm", "d0001/s0000001.htm#I12",
+       "../d0001/s0000001.htm#I12"},
+      {0, 0, "%s.HTM", 1, "I12", "i12.htm", "i12.htm", "i12.htm"},
+      {0, 0, "Page-%s%%.html", 1, "Ab", "page-ab%.html", "page-ab%.html", "page-ab%.html"},
+      // Identifiers never steer a path; the fragment keeps the raw text.
+      {0, 0, "%s.htm", 1, "../../x", "~2e~2e~2f~2e~2e~2fx.htm", "~2e~2e~2f~2e~2e~2fx.htm",
+       "~2e~2e~2f~2e~2e~2fx.htm"},
+      {100, 0, "%s.htm", 1, "a/B", "d0001/a~2fb.htm", "d0001/a~2fb.htm", "../d0001/a~2fb.htm"},
+      {100, 10, "%s.htm", 1, "a/B", "d0001/s0000001.htm", "d0001/s0000001.htm#a/B",
+       "../d0001/s0000001.htm#a/B"},
+      {0, 0, "%s.htm", 1, "", "~.htm", "~.htm", "~.htm"},
+      {0, 0, "%s.htm", 1, nullptr, "~.htm", "~.htm", "~.htm"},
+      {0, 10, "%s.htm", 1, nullptr, "s0000001.htm", "s0000001.htm#", "s0000001.htm#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + " " + std::to_string(c.n) + " " + c.f + " " +
+                 std::to_string(c.serial) + " " + (c.xref ? c.xref : "(null)"));
+    use_settings(c.d, c.n, c.f);
+    individual_record* r = person(c.serial, c.xref);
+    EXPECT_EQ(individual_file(r), c.file);
+    EXPECT_EQ(url_of(r, 1), c.from_index);
+    EXPECT_EQ(url_of(r, 0), c.from_individual);
+  }
+}
+
+// An empty individual reference counts as serial 0 with an empty identifier,
+// and as directory and file number 0.
+TEST_F(OutputTest, EmptyIndividualReference) {
+  struct {
+    int d, n;
+    const char* from_index;
+    const char* from_individual;
+  } const cases[] = {
+      {100, 10, "d0000/s0000000.htm#", "../d0000/s0000000.htm#"},
+      {0, 10, "s0000000.htm#", "s0000000.htm#"},
+      {100, 0, "d0000/.htm", "../d0000/.htm"},
+      {0, 0, ".htm", ".htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + " " + std::to_string(c.n));
+    use_settings(c.d, c.n);
+    EXPECT_EQ(url_of(static_cast<individual_record*>(nullptr), 1), c.from_index);
+    EXPECT_EQ(url_of(static_cast<individual_record*>(nullptr), 0), c.from_individual);
+  }
+}
+
+// Index pages lie in the working directory: no "../" from any page.
+TEST_F(OutputTest, IndexNames) {
+  struct {
+    const char* f;
+    int id;
+    const char* name;
+  } const cases[] = {
+      {"%s.htm", 0, "index.htm"},      {"%s.htm", 12, "ind0012.htm"},
+      {"%s.htm", 9999, "ind9999.htm"}, {"%s.htm", 10000, "ind10000.htm"},
+      {"%s.HTM", 0, "index.htm"},      {"x/%s", 1, "x/ind0001"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + c.f);
+    use_settings(100, 10, c.f);
+    index_node* n = db.index_nodes.make();
+    n->id = c.id;
+    EXPECT_EQ(index_file(c.id), c.name);
+    EXPECT_EQ(url_of(n, 1), c.name);
+    EXPECT_EQ(url_of(n, 0), c.name);
+  }
+  EXPECT_EQ(url_of(static_cast<index_node*>(nullptr), 0), "");
+  use_settings(100, 10, "%s.HTM");
+  EXPECT_EQ(surname_file(), "surnames.htm");
+}
+
+TEST_F(OutputTest, UrlOfAnythingElseIsAnError) {
+  settings.individual_template = "${x}\n";
+  interp.template_start = interp.template_ = settings.individual_template;
+  value v{};
+  v.string = "text";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(url_of(v, T_STRING, 0), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Output error: individual template line 1: Can only make a URL from an individual or "
+            "index\n\n");
+}
+
+TEST(SafeName, MapsEveryUnsafeByte) {
+  struct {
+    const char* id;
+    const char* name;
+  } const cases[] = {
+      {"I12", "I12"},
+      {"a_b-9Z", "a_b-9Z"},
+      {"../../x", "~2e~2e~2f~2e~2e~2fx"},
+      {"a/b", "a~2fb"},
+      {".hidden", "~2ehidden"},
+      {"C:\\x y", "C~3a~5cx~20y"},
+      {"\xe9t\xff", "~e9t~ff"},
+      {"~", "~7e"},  // so that "~" followed by two hex digits is never ambiguous
+      {"@#%", "~40~23~25"},
+      {"", "~"},
+      {nullptr, "~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id ? c.id : "(null)");
+    EXPECT_EQ(safe_name(c.id), c.name);
+  }
+}
+
+// Shared files: the first individual of a file creates it, the others append.
+TEST_F(OutputTest, IndividualsShareFiles) {
+  scoped_temp_dir dir;
+  use_settings(100, 10);
+  settings.individual_template = "<${@.XREF} ${@.&}>\n";
+  write_file("stale", "");
+  std::filesystem::create_directory("d0001");
+  write_file("d0001/s0000001.htm", "from an earlier run\n");
+  std::vector<std::string> ids;
+  for (int s = 1; s <= 12; ++s)
+    ids.push_back("I" + std::to_string(s));
+  std::vector<individual_record*> people;
+  for (int s = 1; s <= 12; ++s)
+    people.push_back(person(s, ids[s - 1].c_str()));
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ::testing::internal::CaptureStderr();
+    for (individual_record* r : people)
+      output_individual(r);
+    finish_individual_output();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Creating d0001/s0000001.htm\nCreating d0001/s0000002.htm\n");
+    std::string first;
+    for (int s = 1; s <= 10; ++s) {
+      first += "<I" + std::to_string(s) + " ../d0001/s0000001.htm#I" + std::to_string(s) + ">\n";
+    }
+    EXPECT_EQ(read_file("d0001/s0000001.htm"), first);
+    EXPECT_EQ(read_file("d0001/s0000002.htm"),
+              "<I11 ../d0001/s0000002.htm#I11>\n<I12 ../d0001/s0000002.htm#I12>\n");
+    EXPECT_EQ(files_under("."), (std::set<std::string>{"stale", "d0001", "d0001/s0000001.htm",
+                                                       "d0001/s0000002.htm"}));
+  }
+}
+
+// Out of order, an individual of a file already left is appended to it.
+TEST_F(OutputTest, AppendsAfterAnotherFile) {
+  scoped_temp_dir dir;
+  use_settings(0, 10);
+  settings.individual_template = "${@.XREF}\n";
+  ::testing::internal::CaptureStderr();
+  output_individual(person(1, "A"));
+  output_individual(person(11, "B"));
+  output_individual(person(2, "C"));
+  output_individual(person(12, "D"));
+  finish_individual_output();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Creating s0000001.htm\nCreating s0000002.htm\n");
+  EXPECT_EQ(read_file("s0000001.htm"), "A\nC\n");
+  EXPECT_EQ(read_file("s0000002.htm"), "B\nD\n");
+}
+
+TEST_F(OutputTest, OwnFilePerIndividual) {
+  scoped_temp_dir dir;
+  settings.individual_template = "${@.XREF}\n";
+  struct {
+    int d, n;
+    std::set<std::string> files;
+    const char* messages;
+  } const cases[] = {
+      {0, 0, {"i1.htm", "i2.htm"}, "Creating i1.htm\nCreating i2.htm\n"},
+      {100,
+       0,
+       {"d0001", "d0001/i1.htm", "d0001/i2.htm"},
+       "Creating d0001/i1.htm\nCreating d0001/i2.htm\n"},
+      {100,
+       1,
+       {"d0001", "d0001/s0000001.htm", "d0001/s0000002.htm"},
+       "Creating d0001/s0000001.htm\nCreating d0001/s0000002.htm\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + " " + std::to_string(c.n));
+    std::filesystem::remove_all("d0001");
+    std::filesystem::remove("i1.htm");
+    std::filesystem::remove("i2.htm");
+    output = output_state{};  // a fresh run: no directory made yet
+    use_settings(c.d, c.n);
+    ::testing::internal::CaptureStderr();
+    output_individual(person(1, "I1"));
+    output_individual(person(2, "I2"));
+    finish_individual_output();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.messages);
+    EXPECT_EQ(files_under("."), c.files);
+  }
+}
+
+// Hostile identifiers with -n 0 create nothing outside the working
+// directory and no hidden file; the link names the file written.
+TEST_F(OutputTest, HostileIdentifiersStayInside) {
+  scoped_temp_dir outer;
+  std::filesystem::create_directories("a/work");
+  std::filesystem::current_path("a/work");
+  settings.individual_template = "${@.&}\n";
+  const char* ids[] = {"../../x", "../y", "/etc/z", ".hidden", "a/b", ".."};
+  for (int p : {0, 100}) {
+    SCOPED_TRACE(p);
+    use_settings(p, 0);
+    ::testing::internal::CaptureStderr();
+    int s = 0;
+    for (const char* id : ids)
+      output_individual(person(++s, id));
+    finish_individual_output();
+    ::testing::internal::GetCapturedStderr();
+  }
+  std::set<std::string> expected;
+  for (const char* id : ids) {
+    std::string name = safe_name(id) + ".htm";
+    for (char& c : name)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    expected.insert(name);
+    expected.insert("d0001/" + name);
+    EXPECT_EQ(read_file(name), name + "\n");
+  }
+  expected.insert("d0001");
+  EXPECT_EQ(files_under("."), expected);
+  std::set<std::string> everything{"a", "a/work"};
+  for (const std::string& name : expected)
+    everything.insert("a/work/" + name);
+  EXPECT_EQ(files_under(outer.path()), everything);
+}
+
+TEST_F(OutputTest, IndividualFileThatCannotBeOpened) {
+  scoped_temp_dir dir;
+  use_settings(100, 10);
+  settings.individual_template = "${@.XREF}\n";
+  write_file("d0001", "a file where the directory would go");
+  ::testing::internal::CaptureStderr();
+  output_individual(person(1, "I1"));
+  output_individual(person(2, "I2"));
+  finish_individual_output();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Creating d0001/s0000001.htm\n"
+            "Failed to create individual file d0001/s0000001.htm\n"
+            "Failed to create individual file d0001/s0000001.htm\n");
+}
+
+// Index pages in pre-order; each runs with its first child as root and with
+// doing_index set, so links carry no "../".
+TEST_F(OutputTest, IndexPagesInPreOrder) {
+  scoped_temp_dir dir;
+  use_settings(100, 10);
+  settings.index_template = "${@.FIRST.XREF} ${@.FIRST.&} ${@.PARENT.&}\n";
+  std::vector<individual_record*> p;
+  const char* ids[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < 5; ++i)
+    p.push_back(person(i + 1, ids[i]));
+  // root 0 -> 1 (2 (A, B), 3 (C)), 4 (D, E)
+  index_node* n2 = index_page(2, {leaf(p[0]), leaf(p[1])});
+  index_node* n3 = index_page(3, {leaf(p[2])});
+  index_node* n1 = index_page(1, {n2, n3});
+  index_node* n4 = index_page(4, {leaf(p[3]), leaf(p[4])});
+  index_node* root = index_page(0, {n1, n4});
+
+  ::testing::internal::CaptureStderr();
+  output_index(root);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Creating index.htm\nCreating ind0001.htm\nCreating ind0002.htm\n"
+            "Creating ind0003.htm\nCreating ind0004.htm\n");
+  EXPECT_EQ(read_file("index.htm"), "A d0001/s0000001.htm#A index.htm\n");
+  EXPECT_EQ(read_file("ind0001.htm"), "A d0001/s0000001.htm#A ind0001.htm\n");
+  EXPECT_EQ(read_file("ind0003.htm"), "C d0001/s0000001.htm#C ind0003.htm\n");
+  EXPECT_EQ(read_file("ind0004.htm"), "D d0001/s0000001.htm#D ind0004.htm\n");
+  EXPECT_EQ(interp.doing_index, 0);
+
+  // A page that cannot be opened takes its subtree with it.
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    std::filesystem::remove_all(e);
+  std::filesystem::create_directory("ind0001.htm");
+  ::testing::internal::CaptureStderr();
+  output_index(root);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Creating index.htm\nCreating ind0001.htm\nFailed to create index file ind0001.htm\n"
+            "Creating ind0004.htm\n");
+  EXPECT_EQ(files_under("."), (std::set<std::string>{"index.htm", "ind0001.htm", "ind0004.htm"}));
+
+  // A leaf has no page.
+  ::testing::internal::CaptureStderr();
+  output_index(n2->children);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(OutputTest, SurnamePage) {
+  scoped_temp_dir dir;
+  use_settings(100, 10, "%s.HTM");
+  settings.surname_template = "${@.FIRST.XREF} ${@.FIRST.&}\n";
+  index_node* entry = leaf(person(3, "S3"));
+  ::testing::internal::CaptureStderr();
+  output_surnames(entry);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Creating surnames.htm\n");
+  EXPECT_EQ(read_file("surnames.htm"), "S3 d0001/s0000001.htm#S3\n");
+  EXPECT_EQ(interp.doing_index, 0);
+
+  std::filesystem::remove("surnames.htm");
+  std::filesystem::create_directory("surnames.htm");
+  ::testing::internal::CaptureStderr();
+  output_surnames(entry);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Creating surnames.htm\nFailed to create surnames file surnames.htm\n");
+}
+
+}  // namespace
+}  // namespace treeweft
