@@ -23,6 +23,11 @@ size_t drop_carriage_returns(char* text, size_t n) {
   return kept;
 }
 
+// Templates are held whole in memory; a file longer than this (or a
+// directory, whose "length" some file systems give as the largest offset) is
+// refused like one that does not fit.
+constexpr long max_template_length = 1L << 30;
+
 // The piece of the built-in individual template that links to the index.
 constexpr int index_link_piece = 3;
 
@@ -46,7 +51,7 @@ const char* load_template(const char* name) {
   // malloc, not new: a template too big for memory is reported and skipped,
   // where a failed new would end the run.
   const size_t size = static_cast<size_t>(length);
-  char* text = static_cast<char*>(std::malloc(size + 1));
+  char* text = length > max_template_length ? nullptr : static_cast<char*>(std::malloc(size + 1));
   if (!text) {
     fprintf(stderr, "Can't allocate memory for template string\n");
     fclose(f);

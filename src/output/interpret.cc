@@ -124,15 +124,20 @@ void do_while(FILE* ofile, const char* line) {
 void do_end(const char* line) {
   if (!end_of_line())
     return;
+  // A suppressed END lightens the suppression whether or not a loop is open.
+  if (skipping()) {
+    --interp.skipping;
+    if (interp.while_stack_top == 0)
+      output_error_at(line, "'END' without a matching 'WHILE'");
+    else
+      --interp.while_stack_top;
+    return;
+  }
   if (interp.while_stack_top == 0) {
     output_error_at(line, "'END' without a matching 'WHILE'");
     return;
   }
   --interp.while_stack_top;
-  if (skipping()) {
-    --interp.skipping;
-    return;
-  }
   // A loop left open by a page of another kind lies in another text.
   if (interp.while_template[interp.while_stack_top] != interp.template_start) {
     output_error_at(line, "'END' without a matching 'WHILE'");

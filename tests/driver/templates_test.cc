@@ -54,6 +54,17 @@ TEST(LoadTemplate, ReportsAStreamWithoutLength) {
   close(fds[1]);
 }
 
+TEST(LoadTemplate, RefusesATemplateTooLongToHold) {
+  // A sparse file: 2 GiB long, no storage.
+  scoped_temp_dir dir;
+  write_file("huge.tpl", "");
+  ASSERT_EQ(truncate("huge.tpl", 2L << 30), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_template("huge.tpl"), nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Can't allocate memory for template string\n");
+}
+
 TEST(JoinIndividualTemplate, PicksTheIndexLinkForTheLayout) {
   const std::string flat = join_individual_template(false);
   EXPECT_EQ(flat.size(), 2302u);

@@ -273,6 +273,15 @@ TEST_F(Interpret, AnEndInsideAnIfRegionLeavesTheCountAtZero) {
   EXPECT_EQ(interp.while_stack_top, 0);
 }
 
+TEST_F(Interpret, ASuppressedEndWithNoLoopOpenStillLightensTheCount) {
+  // The END is reported, and like any suppressed END it lowers the count the
+  // false IF raised, so the text after it is written.
+  page p = run_individual("!IF @.FATHER\n!END\nA\n", f->john);
+  EXPECT_EQ(p.out, "A\n");
+  EXPECT_EQ(p.err, error("individual", 2, "'END' without a matching 'WHILE'"));
+  EXPECT_EQ(interp.skipping, 0);
+}
+
 TEST_F(Interpret, MoreThanAHundredOpenEntries) {
   std::string text;
   for (int i = 0; i < 101; ++i)
