@@ -64,6 +64,7 @@ void output_gendex(individual_record* rt) {
     fprintf(stderr, "Failed to create index file %s\n", path);
     return;
   }
+  note_created_file(path);
   // A million lines go out in large writes; the buffer outlives fclose.
   std::vector<char> buffer(1 << 16);
   setvbuf(ofile, buffer.data(), _IOFBF, buffer.size());

@@ -169,9 +169,11 @@ void do_pedigree(FILE* ofile, const char* line) {
 }
 
 void copy_file(const std::string& path, FILE* ofile) {
-  FILE* in = fopen(path.c_str(), "r");
+  FILE* in = open_include_file(path);
   if (!in)
     return;
+  // The file may be the page being written: it shows all written so far.
+  fflush(ofile);
   char block[16384];
   size_t n;
   while ((n = fread(block, 1, sizeof block, in)) > 0)
