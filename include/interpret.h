@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "arena.h"
 #include "database.h"
@@ -77,7 +79,9 @@ struct interpreter_state {
   int while_stack_top = 0;
   int subscript_depth = 0;  // subscripts being read, one inside the other
   binding* environment = nullptr;
-  char identifier[64] = {};  // collect_identifier's buffer
+  std::unordered_map<std::string_view, binding*> variable_index;  // every binding by name
+  char identifier[64] = {};                                       // collect_identifier's buffer
+  size_t identifier_length = 0;                                   // the letters it holds
   pool<binding> bindings;
   text_arena names;
 };

@@ -1,5 +1,6 @@
 // Template expressions: reading and evaluating "$" expressions in the result
 // registers, the selectors of each kind of record, and writing a value.
+#include <algorithm>
 #include <cstring>
 
 #include "interpret.h"
@@ -10,7 +11,8 @@ namespace treeweft {
 namespace {
 
 bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  // Setting bit 5 turns A to Z into a to z and no other byte into one.
+  return (static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u;
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -63,6 +65,15 @@ void set(index_node* r) {
   interp.current_type = T_INDEX;
 }
 
+// Selector names are a few letters: compared in place, not by a call.
+bool same_name(const char* a, const char* b) {
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 // One selector of a kind of record; r may be absent.
 template <typename R>
 struct selector {
@@ -75,7 +86,7 @@ template <typename R, size_t size>
 void select_from(const selector<R> (&table)[size], const char* name, R* r,
                  const char* unrecognized) {
   for (const selector<R>& s : table) {
-    if (s.name[0] == name[0] && std::strcmp(s.name, name) == 0) {
+    if (same_name(s.name, name)) {
       s.apply(r);
       return;
     }
@@ -315,6 +326,20 @@ bool path_goes_on() {
   return *t == '[' || *t == '}';
 }
 
+// Writes n in decimal, as "%d" would.
+void write_integer(FILE* ofile, int n) {
+  char digits[12];
+  char* p = digits + sizeof digits;
+  auto u = static_cast<unsigned>(n < 0 ? -n : n);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (n < 0)
+    *--p = '-';
+  fwrite(p, 1, static_cast<size_t>(digits + sizeof digits - p), ofile);
+}
+
 }  // namespace
 
 bool test_value(const value& v, record_type type) {
@@ -349,12 +374,13 @@ bool test_value(const value& v, record_type type) {
 
 void collect_identifier(const char** ret) {
   const char*& t = interp.template_;
-  size_t n = 0;
-  for (; is_letter(*t); ++t) {
-    if (n < sizeof interp.identifier - 1)
-      interp.identifier[n++] = *t;
-  }
+  const char* start = t;
+  while (is_letter(*t))
+    ++t;
+  size_t n = std::min(static_cast<size_t>(t - start), sizeof interp.identifier - 1);
+  std::memcpy(interp.identifier, start, n);
   interp.identifier[n] = '\0';
+  interp.identifier_length = n;
   *ret = interp.identifier;
 }
 
@@ -494,7 +520,7 @@ void write_value(FILE* ofile) {
     fputs(interp.current_url.c_str(), ofile);
     break;
   case T_INTEGER:
-    fprintf(ofile, "%d", static_cast<int16_t>(interp.current_value.integer + 1));
+    write_integer(ofile, static_cast<int16_t>(interp.current_value.integer + 1));
     break;
   default:
     output_error("Attempt to output something not an integer or string");

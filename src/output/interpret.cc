@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "output.h"
 #include "settings.h"
@@ -209,6 +210,59 @@ void do_include(FILE* ofile) {
     copy_file(path, ofile);
 }
 
+enum class control {
+  none,
+  reset,
+  increment,
+  if_,
+  else_,
+  endif,
+  while_,
+  end,
+  next,
+  pedigree,
+  include
+};
+
+// The command that name spells exactly, case included; none for any other.
+control find_command(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    control command;
+  } commands[] = {
+      {"RESET", control::reset},
+      {"INCREMENT", control::increment},
+      {"IF", control::if_},
+      {"ELSE", control::else_},
+      {"ENDIF", control::endif},
+      {"WHILE", control::while_},
+      {"END", control::end},
+      {"NEXT", control::next},
+      {"PEDIGREE", control::pedigree},
+      {"INCLUDE", control::include},
+  };
+  for (const auto& c : commands) {
+    if (c.name.size() == name.size() && c.name[0] == name[0] && c.name == name)
+      return c.command;
+  }
+  return control::none;
+}
+
+// The binding of name, or null. A short list is walked; a long one, which
+// only a template of many names makes, is searched through its index.
+binding* find_variable(const char* name) {
+  constexpr size_t short_list = 8;
+  if (interp.variable_index.size() > short_list) {
+    auto it = interp.variable_index.find(name);
+    return it == interp.variable_index.end() ? nullptr : it->second;
+  }
+  for (binding* b = interp.environment; b; b = b->next) {
+    if (b->name[0] == name[0] && std::strcmp(b->name, name) == 0)
+      return b;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void output_error(const char* msg) {
@@ -221,24 +275,21 @@ void skip_white_space() {
 }
 
 void set_variable(const char* name, int16_t value) {
-  for (binding* b = interp.environment; b; b = b->next) {
-    if (std::strcmp(b->name, name) == 0) {
-      b->value = value;
-      return;
-    }
+  if (binding* b = find_variable(name)) {
+    b->value = value;
+    return;
   }
   binding* b = interp.bindings.make();
   b->name = interp.names.copy(name);
   b->value = value;
   b->next = interp.environment;
   interp.environment = b;
+  interp.variable_index.emplace(b->name, b);
 }
 
 int16_t get_variable(const char* name) {
-  for (binding* b = interp.environment; b; b = b->next) {
-    if (std::strcmp(b->name, name) == 0)
-      return b->value;
-  }
+  if (const binding* b = find_variable(name))
+    return b->value;
   set_variable(name, 0);
   return 0;
 }
@@ -251,32 +302,44 @@ void command(FILE* ofile) {
   const char* name;
   collect_identifier(&name);
   skip_white_space();
-  if (std::strcmp(name, "RESET") == 0) {
+  switch (find_command({name, interp.identifier_length})) {
+  case control::reset:
     collect_identifier(&name);
     end_of_line();
     set_variable(name, 0);
-  } else if (std::strcmp(name, "INCREMENT") == 0) {
+    break;
+  case control::increment:
     collect_identifier(&name);
     end_of_line();
     set_variable(name, static_cast<int16_t>(get_variable(name) + 1));
-  } else if (std::strcmp(name, "IF") == 0) {
+    break;
+  case control::if_:
     do_if(ofile, line);
-  } else if (std::strcmp(name, "ELSE") == 0) {
+    break;
+  case control::else_:
     do_else(line);
-  } else if (std::strcmp(name, "ENDIF") == 0) {
+    break;
+  case control::endif:
     do_endif(line);
-  } else if (std::strcmp(name, "WHILE") == 0) {
+    break;
+  case control::while_:
     do_while(ofile, line);
-  } else if (std::strcmp(name, "END") == 0) {
+    break;
+  case control::end:
     do_end(line);
-  } else if (std::strcmp(name, "NEXT") == 0) {
+    break;
+  case control::next:
     do_next(line);
-  } else if (std::strcmp(name, "PEDIGREE") == 0) {
+    break;
+  case control::pedigree:
     do_pedigree(ofile, line);
-  } else if (std::strcmp(name, "INCLUDE") == 0) {
+    break;
+  case control::include:
     do_include(ofile);
-  } else {
+    break;
+  case control::none:
     output_error("Unrecognized control command");
+    break;
   }
 }
 

@@ -213,6 +213,23 @@ TEST_F(Interpret, VariablesAreCreatedWithZeroAtTheHead) {
   EXPECT_STREQ(interp.environment->name, "A");
 }
 
+TEST_F(Interpret, ManyVariablesKeepTheirValuesAndTheirOrder) {
+  // Enough names for lookups to go through the index rather than the list.
+  auto name = [](int n) {
+    return std::string(1, static_cast<char>('a' + n % 26)) + std::string(n / 26, 'z');
+  };
+  for (int n = 0; n < 52; ++n)
+    set_variable(name(n).c_str(), static_cast<int16_t>(n));
+  for (int n = 0; n < 52; ++n)
+    EXPECT_EQ(get_variable(name(n).c_str()), n) << name(n);
+  int n = 52;
+  for (const binding* b = interp.environment; b; b = b->next)
+    EXPECT_EQ(b->name, name(--n));  // newest first
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(run_individual("!INCREMENT bz\n${bz} ${new}", f->john).out, "29 1");
+  EXPECT_STREQ(interp.environment->name, "new");
+}
+
 TEST_F(Interpret, StateCarriesOverToTheNextPage) {
   const char counting[] = "!INCREMENT count\n${count}\n";
   EXPECT_EQ(run_individual(counting, f->john).out, "2\n");  // written one up
