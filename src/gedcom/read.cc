@@ -1,4 +1,5 @@
 // GEDCOM line reader: turns input lines into the tree of nodes.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -93,7 +94,7 @@ node* parse_line(size_t size) {
   node* n = newnode();
   char* line = reader.texts.allocate(size + 1);
   std::memcpy(line, buf, size + 1);
-  n->lineno = reader.current_lineno;
+  n->lineno = static_cast<int32_t>(std::min<long>(reader.current_lineno, INT32_MAX));
   n->level = level;
   n->xref = xref ? line + (xref - buf) : nullptr;
   n->tag = findtag(word, gedcom_tags, gedcom_tags_size);
