@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "arena.h"
 #include "database.h"
@@ -59,6 +61,73 @@ constexpr int stack_size = 100;
 /// level is read by a nested call, so hostile nesting must stop somewhere.
 constexpr int subscript_depth_limit = 100;
 
+// Parsed template texts. Each expression and control line is read from the
+// text once; what was read is kept by its position and run again wherever
+// the text is read again, with the same results and messages.
+
+/// A selector name's entry in the table of each record type; -1 for none.
+struct selector_name {
+  int8_t entry[T_INDEX + 1];
+};
+
+/// One step of an expression, in reading order.
+struct expression_step {
+  enum kind_type : uint8_t {
+    dollar,         // "$$": a "$" is written
+    root,           // "@"
+    url,            // "&"
+    read_variable,  // a name that starts the expression
+    select,         // a name along a path
+    literal_index,  // "[" and digits
+    begin_index,    // "[" and an expression: the result registers are kept
+    end_index,      // that expression's integer is the index; registers restored
+    too_deep,       // "Subscripts nested too deeply"
+    unclosed,       // "Subscript fails to end with ']'"
+    apply_index,    // the value steps down its list
+  } kind = dollar;
+  int16_t number = 0;           // literal_index: the index
+  selector_name selector{};     // select
+  const char* at = nullptr;     // where the reading stands as the step acts
+  std::string name;             // read_variable
+  binding* variable = nullptr;  // read_variable: the binding, once made
+};
+
+struct expression {
+  std::vector<expression_step> steps;
+  const char* end = nullptr;  // where the reading ends
+};
+
+enum class control : uint8_t {
+  none,
+  reset,
+  increment,
+  if_,
+  else_,
+  endif,
+  while_,
+  end,
+  next,
+  pedigree,
+  include
+};
+
+struct control_line {
+  control command = control::none;
+  const char* operand = nullptr;  // after the command's name and blanks
+  std::string name;               // RESET, INCREMENT: the variable
+  const char* name_end = nullptr;
+  binding* variable = nullptr;  // its binding, once made
+};
+
+/// What has been read of one template text, by offset in it. Kept only
+/// while the text is as copied.
+struct parsed_text {
+  const char* start = nullptr;
+  std::string copy;
+  std::vector<std::unique_ptr<expression>> expressions;
+  std::vector<std::unique_ptr<control_line>> control_lines;
+};
+
 /// The interpreter's registers. They carry over from one page to the next.
 struct interpreter_state {
   const char* template_ = nullptr;  // next character to read
@@ -84,6 +153,8 @@ struct interpreter_state {
   size_t identifier_length = 0;                                   // the letters it holds
   pool<binding> bindings;
   text_arena names;
+  std::vector<std::unique_ptr<parsed_text>> parsed_texts;
+  parsed_text* reading = nullptr;  // the text interpret is running, when kept
 };
 
 extern interpreter_state interp;
@@ -99,6 +170,8 @@ void interpret(FILE* ofile);
 void command(FILE* ofile);
 void set_variable(const char* name, int16_t value);
 int16_t get_variable(const char* name);
+/// The binding of name, made with the value 0 when there is none.
+binding* bind_variable(const char* name);
 void skip_white_space();
 /// "Output error: <template> template line <n>: <msg>" on standard error.
 void output_error(const char* msg);
@@ -119,6 +192,29 @@ void xref_select(const char* name);
 void index_select(const char* name);
 /// Writes current_value to ofile by current_type (integers plus one).
 void write_value(FILE* ofile);
+/// The kept form of the text at start: checked against the text, made anew
+/// when it differs; null for a text too long to keep.
+parsed_text* find_parsed_text(const char* start);
+/// Where the expression or control line read at position is kept, in the
+/// text being run; null when the position is outside it.
+std::unique_ptr<expression>* expression_slot(const char* position);
+std::unique_ptr<control_line>* control_line_slot(const char* position);
+
+/// What is kept in slot, read by `read` on its first reading; with no slot,
+/// scratch, read afresh.
+template <typename T, typename Read>
+T& parsed(std::unique_ptr<T>* slot, T& scratch, Read read) {
+  if (!slot) {
+    read(scratch);
+    return scratch;
+  }
+  if (!*slot) {
+    *slot = std::make_unique<T>();
+    read(**slot);
+  }
+  return **slot;
+}
+
 /// The truth of a value for IF and WHILE: a non-empty text, a non-zero
 /// integer, a present record, any URL.
 bool test_value(const value& v, record_type type);

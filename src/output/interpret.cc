@@ -210,20 +210,6 @@ void do_include(FILE* ofile) {
     copy_file(path, ofile);
 }
 
-enum class control {
-  none,
-  reset,
-  increment,
-  if_,
-  else_,
-  endif,
-  while_,
-  end,
-  next,
-  pedigree,
-  include
-};
-
 // The command that name spells exactly, case included; none for any other.
 control find_command(std::string_view name) {
   static constexpr struct {
@@ -263,6 +249,28 @@ binding* find_variable(const char* name) {
   return nullptr;
 }
 
+// Reads the control line whose "!" is at interp.template_: the command's
+// name and, for RESET and INCREMENT, the variable's.
+void read_control_line(control_line& c) {
+  ++interp.template_;  // the "!"
+  const char* name;
+  collect_identifier(&name);
+  c.command = find_command({name, interp.identifier_length});
+  skip_white_space();
+  c.operand = interp.template_;
+  if (c.command == control::reset || c.command == control::increment) {
+    collect_identifier(&name);
+    c.name = name;
+    c.name_end = interp.template_;
+  }
+}
+
+binding* variable_of(control_line& c) {
+  if (!c.variable)
+    c.variable = bind_variable(c.name.c_str());
+  return c.variable;
+}
+
 }  // namespace
 
 void output_error(const char* msg) {
@@ -274,44 +282,42 @@ void skip_white_space() {
     ++interp.template_;
 }
 
-void set_variable(const char* name, int16_t value) {
-  if (binding* b = find_variable(name)) {
-    b->value = value;
-    return;
-  }
+binding* bind_variable(const char* name) {
+  if (binding* b = find_variable(name))
+    return b;
   binding* b = interp.bindings.make();
   b->name = interp.names.copy(name);
-  b->value = value;
   b->next = interp.environment;
   interp.environment = b;
   interp.variable_index.emplace(b->name, b);
+  return b;
+}
+
+void set_variable(const char* name, int16_t value) {
+  bind_variable(name)->value = value;
 }
 
 int16_t get_variable(const char* name) {
-  if (const binding* b = find_variable(name))
-    return b->value;
-  set_variable(name, 0);
-  return 0;
+  return bind_variable(name)->value;
 }
 
 // Control lines are obeyed while skipping too: the IF and WHILE lines of a
 // suppressed region keep the nesting straight.
 void command(FILE* ofile) {
   const char* line = interp.template_;
-  ++interp.template_;  // the "!"
-  const char* name;
-  collect_identifier(&name);
-  skip_white_space();
-  switch (find_command({name, interp.identifier_length})) {
+  control_line scratch;
+  control_line& c = parsed(control_line_slot(line), scratch, read_control_line);
+  interp.template_ = c.operand;
+  switch (c.command) {
   case control::reset:
-    collect_identifier(&name);
+    interp.template_ = c.name_end;
     end_of_line();
-    set_variable(name, 0);
+    variable_of(c)->value = 0;
     break;
   case control::increment:
-    collect_identifier(&name);
+    interp.template_ = c.name_end;
     end_of_line();
-    set_variable(name, static_cast<int16_t>(get_variable(name) + 1));
+    variable_of(c)->value = static_cast<int16_t>(variable_of(c)->value + 1);
     break;
   case control::if_:
     do_if(ofile, line);
@@ -344,11 +350,13 @@ void command(FILE* ofile) {
 }
 
 void interpret(FILE* ofile) {
+  interp.reading = find_parsed_text(interp.template_start);
   bool start_of_line = true;
   const char*& t = interp.template_;
   for (;;) {
     switch (*t) {
     case '\0':
+      interp.reading = nullptr;
       return;
     case '\n':
       write_text(t++, 1, ofile);

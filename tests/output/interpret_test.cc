@@ -1,6 +1,7 @@
 // The character loop, the control lines, variables and error reports.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -240,6 +241,46 @@ TEST_F(Interpret, StateCarriesOverToTheNextPage) {
   // The previous page's last value is repeated by "$ ".
   run_individual("${@.XREF}", f->john);
   EXPECT_EQ(run_individual("$ ", f->mary).out, "I1 ");
+}
+
+// What a text holds is read on its first reading and kept; a later reading
+// acts as the first did, messages and their lines included.
+TEST_F(Interpret, ReadingATextAgainActsAsTheFirstReading) {
+  const char text[] =
+      "${@.NAME} ${@.FOO}\n"
+      "!RESET k\n"
+      "${@.FAMS[k].FAMILY.CHILDREN[1].INDIV.NAME} ${@.EVENT[@.NAME].DATE}\n"
+      "!IF @.FATHER\n"
+      "${@.EVENT[1} $$ ${k}\n"
+      "!ENDIF\n"
+      "${@.SOURCE[2].SOURCE.TEXT}${@.EVENT[k.DATE}\n"
+      "!INCREMENT k\n"
+      "!if\n";
+  const std::string out = "John Smith \n??? 1 JAN 1900\n1 JAN 1900\n\n";
+  const std::string err =
+      error("individual", 1, "Unrecognized selector applied to individual record") +
+      error("individual", 1, "Attempt to output something not an integer or string") +
+      error("individual", 3, "Subscript is not an integer variable") +
+      error("individual", 5, "Subscript fails to end with ']'") +  // reported while skipping
+      error("individual", 7, "Subscript fails to end with ']'") +
+      error("individual", 9, "Unrecognized control command");
+  for (int reading = 1; reading <= 3; ++reading) {
+    SCOPED_TRACE(reading);
+    page p = run_individual(text, f->john);
+    EXPECT_EQ(p.out, out);
+    EXPECT_EQ(p.err, err);
+    EXPECT_EQ(get_variable("k"), 1);
+  }
+}
+
+TEST_F(Interpret, ATextChangedInPlaceIsReadAnew) {
+  char text[] = "${@.NAME}\n!IF @.TITLE\nyes\n!ENDIF\n";
+  EXPECT_EQ(run_individual(text, f->john).out, "John Smith\nyes\n");
+  std::memcpy(text + 4, "XREF", 4);
+  text[10] = '\0';  // ends after the first line
+  EXPECT_EQ(run_individual(text, f->john).out, "I1\n");
+  text[10] = '!';
+  EXPECT_EQ(run_individual(text, f->john).out, "I1\nyes\n");
 }
 
 TEST_F(Interpret, WhileOverIndexNodesWithNext) {
