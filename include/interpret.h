@@ -126,6 +126,8 @@ struct parsed_text {
   std::string copy;
   std::vector<std::unique_ptr<expression>> expressions;
   std::vector<std::unique_ptr<control_line>> control_lines;
+  std::vector<uint32_t> plain_runs;  // characters up to the next "$", newline or end
+  std::vector<uint32_t> blank_runs;  // blanks and tabs from here on
 };
 
 /// The interpreter's registers. They carry over from one page to the next.
@@ -199,6 +201,11 @@ parsed_text* find_parsed_text(const char* start);
 /// text being run; null when the position is outside it.
 std::unique_ptr<expression>* expression_slot(const char* position);
 std::unique_ptr<control_line>* control_line_slot(const char* position);
+/// The number of characters at position before the next "$", newline or
+/// end of the text.
+size_t plain_run(const char* position);
+/// The number of blanks and tabs at position.
+size_t blank_run(const char* position);
 
 /// What is kept in slot, read by `read` on its first reading; with no slot,
 /// scratch, read afresh.

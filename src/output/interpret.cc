@@ -365,7 +365,7 @@ void interpret(FILE* ofile) {
     case ' ':
     case '\t': {
       // Indentation does not stop a "!" after it from starting a control line.
-      size_t n = std::strspn(t, " \t");
+      size_t n = blank_run(t);
       write_text(t, n, ofile);
       t += n;
       break;
@@ -387,11 +387,14 @@ void interpret(FILE* ofile) {
       [[fallthrough]];
     default: {
       // Plain text runs to the next expression or line end; written in one
-      // piece, byte for byte as if one character at a time.
-      size_t n = std::strcspn(t, "$\n");
+      // piece with the newline that ends it, byte for byte as if one
+      // character at a time.
+      size_t n = plain_run(t);
+      start_of_line = t[n] == '\n';
+      if (start_of_line)
+        ++n;
       write_text(t, n, ofile);
       t += n;
-      start_of_line = false;
       break;
     }
     }

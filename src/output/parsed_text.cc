@@ -9,8 +9,8 @@ namespace treeweft {
 
 namespace {
 
-// A longer text is read afresh each time: its tables would take sixteen
-// bytes per character.
+// A longer text is read afresh each time: its tables would take 24 bytes
+// per character.
 constexpr size_t longest_kept = 1 << 20;
 // A run uses three texts; tests use many, one after another.
 constexpr size_t texts_kept = 8;
@@ -23,12 +23,21 @@ void begin(parsed_text& p, const char* start, size_t n) {
   p.control_lines.clear();
   p.expressions.resize(n + 1);
   p.control_lines.resize(n + 1);
+  p.plain_runs.assign(n + 1, 0);
+  p.blank_runs.assign(n + 1, 0);
+  for (size_t i = n; i-- > 0;) {
+    char c = start[i];
+    if (c != '$' && c != '\n')
+      p.plain_runs[i] = p.plain_runs[i + 1] + 1;
+    if (c == ' ' || c == '\t')
+      p.blank_runs[i] = p.blank_runs[i + 1] + 1;
+  }
 }
 
 // The entry of table, one of the text being run, for position; null when
 // position is outside that text.
 template <typename T>
-std::unique_ptr<T>* slot(std::vector<std::unique_ptr<T>>& table, const char* position) {
+T* slot(std::vector<T>& table, const char* position) {
   // Compared as numbers: position may lie in another text.
   uintptr_t offset =
       reinterpret_cast<uintptr_t>(position) - reinterpret_cast<uintptr_t>(interp.reading->start);
@@ -72,6 +81,16 @@ std::unique_ptr<expression>* expression_slot(const char* position) {
 
 std::unique_ptr<control_line>* control_line_slot(const char* position) {
   return interp.reading ? slot(interp.reading->control_lines, position) : nullptr;
+}
+
+size_t plain_run(const char* position) {
+  const uint32_t* n = interp.reading ? slot(interp.reading->plain_runs, position) : nullptr;
+  return n ? *n : std::strcspn(position, "$\n");
+}
+
+size_t blank_run(const char* position) {
+  const uint32_t* n = interp.reading ? slot(interp.reading->blank_runs, position) : nullptr;
+  return n ? *n : std::strspn(position, " \t");
 }
 
 }  // namespace treeweft
