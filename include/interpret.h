@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +95,8 @@ struct expression_step {
 
 struct expression {
   std::vector<expression_step> steps;
-  const char* end = nullptr;  // where the reading ends
+  const char* end = nullptr;            // where the reading ends
+  bool reports_while_skipping = false;  // holds a malformed subscript
 };
 
 enum class control : uint8_t {
@@ -160,6 +162,24 @@ struct interpreter_state {
 };
 
 extern interpreter_state interp;
+
+/// Writes the n bytes at text to ofile. A page is written in thousands of
+/// pieces of a few bytes, for which a call of fwrite costs more than copying
+/// them one at a time into the stream's buffer.
+inline void write_bytes(FILE* ofile, const char* text, size_t n) {
+  if (n > 8) {
+    fwrite(text, 1, n, ofile);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i)
+    putc_unlocked(text[i], ofile);
+}
+inline void write_string(FILE* ofile, const char* text) {
+  write_bytes(ofile, text, std::strlen(text));
+}
+inline void write_char(FILE* ofile, char c) {
+  putc_unlocked(c, ofile);
+}
 
 /// True while output is suppressed.
 inline bool skipping() {

@@ -432,6 +432,11 @@ void read_expression(expression& e) {
 // Runs the steps of e as the reading of its text would act: while skipping
 // nothing is evaluated, but the messages of a malformed subscript are given.
 void run_expression(expression& e, FILE* ofile) {
+  const bool skip = skipping();
+  if (skip && !e.reports_while_skipping) {
+    interp.template_ = e.end;  // nothing of it acts
+    return;
+  }
   // An open subscript: the result registers before it, and whether it applies.
   struct open_subscript {
     value saved_value;
@@ -441,13 +446,12 @@ void run_expression(expression& e, FILE* ofile) {
   };
   open_subscript open[subscript_depth_limit];
   int top = 0;
-  const bool skip = skipping();
   for (expression_step& s : e.steps) {
     interp.template_ = s.at;
     switch (s.kind) {
     case expression_step::dollar:
       if (!skip)
-        putc('$', ofile);
+        write_char(ofile, '$');
       break;
     case expression_step::root:
       if (!skip) {
@@ -523,7 +527,7 @@ void write_integer(FILE* ofile, int n) {
   } while (u != 0);
   if (n < 0)
     *--p = '-';
-  fwrite(p, 1, static_cast<size_t>(digits + sizeof digits - p), ofile);
+  write_bytes(ofile, p, static_cast<size_t>(digits + sizeof digits - p));
 }
 
 }  // namespace
@@ -577,6 +581,10 @@ void variable(FILE* ofile) {
   expression& e = parsed(expression_slot(interp.template_), scratch, [](expression& read) {
     read_expression(read);
     read.end = interp.template_;
+    for (const expression_step& s : read.steps) {
+      if (s.kind == expression_step::too_deep || s.kind == expression_step::unclosed)
+        read.reports_while_skipping = true;
+    }
   });
   run_expression(e, ofile);
 }
@@ -621,11 +629,11 @@ void write_value(FILE* ofile) {
   switch (interp.current_type) {
   case T_STRING:
     if (interp.current_value.string)
-      fputs(interp.current_value.string, ofile);
+      write_string(ofile, interp.current_value.string);
     break;
   case T_URL:
     // A URL is the text of current_url, whatever made it last.
-    fputs(interp.current_url.c_str(), ofile);
+    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
     break;
   case T_INTEGER:
     write_integer(ofile, static_cast<int16_t>(interp.current_value.integer + 1));

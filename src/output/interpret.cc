@@ -17,7 +17,7 @@ namespace {
 
 void write_text(const char* text, size_t n, FILE* ofile) {
   if (!skipping())
-    fwrite(text, 1, n, ofile);
+    write_bytes(ofile, text, n);
 }
 
 // An END inside an IF region takes that IF's count with its loop; the
