@@ -227,19 +227,21 @@ size_t plain_run(const char* position);
 /// The number of blanks and tabs at position.
 size_t blank_run(const char* position);
 
-/// What is kept in slot, read by `read` on its first reading; with no slot,
-/// scratch, read afresh.
-template <typename T, typename Read>
-T& parsed(std::unique_ptr<T>* slot, T& scratch, Read read) {
+/// Calls use with what is kept in slot, read by `read` on its first reading;
+/// with no slot, with a scratch copy read afresh.
+template <typename T, typename Read, typename Use>
+void use_parsed(std::unique_ptr<T>* slot, Read read, Use use) {
   if (!slot) {
+    T scratch;
     read(scratch);
-    return scratch;
+    use(scratch);
+    return;
   }
   if (!*slot) {
     *slot = std::make_unique<T>();
     read(**slot);
   }
-  return **slot;
+  use(**slot);
 }
 
 /// The truth of a value for IF and WHILE: a non-empty text, a non-zero

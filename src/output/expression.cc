@@ -577,16 +577,16 @@ void collect_identifier(const char** ret) {
 // Reads one expression; while skipping it is read but not evaluated. Its
 // steps are read from the text once, and run at every reading.
 void variable(FILE* ofile) {
-  expression scratch;
-  expression& e = parsed(expression_slot(interp.template_), scratch, [](expression& read) {
-    read_expression(read);
-    read.end = interp.template_;
-    for (const expression_step& s : read.steps) {
+  auto read = [](expression& e) {
+    read_expression(e);
+    e.end = interp.template_;
+    for (const expression_step& s : e.steps) {
       if (s.kind == expression_step::too_deep || s.kind == expression_step::unclosed)
-        read.reports_while_skipping = true;
+        e.reports_while_skipping = true;
     }
-  });
-  run_expression(e, ofile);
+  };
+  use_parsed(expression_slot(interp.template_), read,
+             [ofile](expression& e) { run_expression(e, ofile); });
 }
 
 void indiv_select(const char* name) {

@@ -271,42 +271,8 @@ binding* variable_of(control_line& c) {
   return c.variable;
 }
 
-}  // namespace
-
-void output_error(const char* msg) {
-  output_error_at(interp.template_, msg);
-}
-
-void skip_white_space() {
-  while (*interp.template_ == ' ' || *interp.template_ == '\t')
-    ++interp.template_;
-}
-
-binding* bind_variable(const char* name) {
-  if (binding* b = find_variable(name))
-    return b;
-  binding* b = interp.bindings.make();
-  b->name = interp.names.copy(name);
-  b->next = interp.environment;
-  interp.environment = b;
-  interp.variable_index.emplace(b->name, b);
-  return b;
-}
-
-void set_variable(const char* name, int16_t value) {
-  bind_variable(name)->value = value;
-}
-
-int16_t get_variable(const char* name) {
-  return bind_variable(name)->value;
-}
-
-// Control lines are obeyed while skipping too: the IF and WHILE lines of a
-// suppressed region keep the nesting straight.
-void command(FILE* ofile) {
-  const char* line = interp.template_;
-  control_line scratch;
-  control_line& c = parsed(control_line_slot(line), scratch, read_control_line);
+// Obeys the control line c read at line.
+void obey(control_line& c, const char* line, FILE* ofile) {
   interp.template_ = c.operand;
   switch (c.command) {
   case control::reset:
@@ -349,6 +315,43 @@ void command(FILE* ofile) {
   }
 }
 
+}  // namespace
+
+void output_error(const char* msg) {
+  output_error_at(interp.template_, msg);
+}
+
+void skip_white_space() {
+  while (*interp.template_ == ' ' || *interp.template_ == '\t')
+    ++interp.template_;
+}
+
+binding* bind_variable(const char* name) {
+  if (binding* b = find_variable(name))
+    return b;
+  binding* b = interp.bindings.make();
+  b->name = interp.names.copy(name);
+  b->next = interp.environment;
+  interp.environment = b;
+  interp.variable_index.emplace(b->name, b);
+  return b;
+}
+
+void set_variable(const char* name, int16_t value) {
+  bind_variable(name)->value = value;
+}
+
+int16_t get_variable(const char* name) {
+  return bind_variable(name)->value;
+}
+
+// Control lines are obeyed while skipping too: the IF and WHILE lines of a
+// suppressed region keep the nesting straight.
+void command(FILE* ofile) {
+  const char* line = interp.template_;
+  use_parsed(control_line_slot(line), read_control_line,
+             [ofile, line](control_line& c) { obey(c, line, ofile); });
+}
 void interpret(FILE* ofile) {
   interp.reading = find_parsed_text(interp.template_start);
   bool start_of_line = true;

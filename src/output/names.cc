@@ -29,9 +29,11 @@ bool is_plain_name(const char* id) {
 
 // Turns A to Z into a to z up to the end of s or the first `stop`.
 void lower_case(std::string& s, char stop) {
-  for (size_t i = 0; i < s.size() && s[i] != stop; ++i) {
-    if (s[i] >= 'A' && s[i] <= 'Z')
-      s[i] = static_cast<char>(s[i] - 'A' + 'a');
+  for (char& c : s) {
+    if (c == stop)
+      break;
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
 }
 
