@@ -66,7 +66,8 @@ constexpr int subscript_depth_limit = 100;
 // text once; what was read is kept by its position and run again wherever
 // the text is read again, with the same results and messages.
 
-/// A selector name's entry in the table of each record type; -1 for none.
+/// Where a selector name stands in the selector table of each record type,
+/// by record_type; -1 where it is not there.
 struct selector_name {
   int8_t entry[T_INDEX + 1];
 };
@@ -93,12 +94,14 @@ struct expression_step {
   binding* variable = nullptr;  // read_variable: the binding, once made
 };
 
+/// An expression as read: its steps and where its reading ends.
 struct expression {
   std::vector<expression_step> steps;
   const char* end = nullptr;            // where the reading ends
   bool reports_while_skipping = false;  // holds a malformed subscript
 };
 
+/// The control commands; none for a name that is not one.
 enum class control : uint8_t {
   none,
   reset,
@@ -113,6 +116,7 @@ enum class control : uint8_t {
   include
 };
 
+/// A control line as read: its command and where its operand begins.
 struct control_line {
   control command = control::none;
   const char* operand = nullptr;  // after the command's name and blanks

@@ -65,15 +65,6 @@ void set(index_node* r) {
   interp.current_type = T_INDEX;
 }
 
-// Selector names are a few letters: compared in place, not by a call.
-bool same_name(const char* a, const char* b) {
-  while (*a && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
-}
-
 // One selector of a kind of record; r may be absent.
 template <typename R>
 struct selector {
@@ -85,7 +76,7 @@ struct selector {
 template <typename R, size_t size>
 int8_t find_in(const selector<R> (&table)[size], const char* name) {
   for (size_t i = 0; i < size; ++i) {
-    if (same_name(table[i].name, name))
+    if (std::strcmp(table[i].name, name) == 0)
       return static_cast<int8_t>(i);  // no table has more than 127 entries
   }
   return -1;
@@ -273,6 +264,7 @@ selector_name resolve_selector(const char* name) {
   return s;
 }
 
+// Applies the selector s to the current value, by the value's type.
 void apply_selector(const selector_name& s) {
   switch (interp.current_type) {
   case T_INTEGER:
@@ -310,6 +302,7 @@ void apply_subscript() {
   }
 }
 
+// Adds a step of the kind given, acting where the reading now stands.
 void add_step(expression& e, expression_step::kind_type kind) {
   e.steps.emplace_back();
   e.steps.back().kind = kind;

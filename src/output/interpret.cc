@@ -352,6 +352,7 @@ void command(FILE* ofile) {
   use_parsed(control_line_slot(line), read_control_line,
              [ofile, line](control_line& c) { obey(c, line, ofile); });
 }
+
 void interpret(FILE* ofile) {
   interp.reading = find_parsed_text(interp.template_start);
   bool start_of_line = true;
