@@ -72,6 +72,17 @@ struct selector_name {
   int8_t entry[T_INDEX + 1];
 };
 
+/// The element a subscript step reached last: on page `page`, `index`
+/// steps from the head of a list gave `element`.
+struct subscript_memo {
+  uint64_t page = 0;  // 0: none yet
+  uintptr_t head = 0;
+  record_type type = T_INTEGER;
+  xref_kind kind = xref_kind::none;
+  uint16_t index = 0;
+  value element{};
+};
+
 /// One step of an expression, in reading order.
 struct expression_step {
   enum kind_type : uint8_t {
@@ -92,6 +103,7 @@ struct expression_step {
   const char* at = nullptr;     // where the reading stands as the step acts
   std::string name;             // read_variable
   binding* variable = nullptr;  // read_variable: the binding, once made
+  subscript_memo memo;          // apply_index
 };
 
 /// An expression as read: its steps and where its reading ends.
@@ -163,6 +175,7 @@ struct interpreter_state {
   text_arena names;
   std::vector<std::unique_ptr<parsed_text>> parsed_texts;
   parsed_text* reading = nullptr;  // the text interpret is running, when kept
+  uint64_t pages = 0;              // runs of interpret so far
 };
 
 extern interpreter_state interp;

@@ -279,8 +279,19 @@ void apply_selector(const selector_name& s) {
   }
 }
 
-// Steps "NEXT" current_index times, the count taken as unsigned 16 bits.
-void apply_subscript() {
+// The bits of a value that holds a record, for telling records apart.
+uintptr_t record_bits(const value& v) {
+  uintptr_t bits;
+  static_assert(sizeof bits == sizeof v);
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Steps "NEXT" current_index times, the count taken as unsigned 16 bits. A
+// loop reads element i of a list, then i + 1 from the same head: memo keeps
+// the element read last on this page, and the steps go on from there, so
+// that a loop over a long list stays linear.
+void apply_subscript(subscript_memo& memo) {
   switch (interp.current_type) {
   case T_INTEGER:
   case T_STRING:
@@ -292,14 +303,28 @@ void apply_subscript() {
     break;
   }
   static const selector_name next = resolve_selector("NEXT");
+  auto n = static_cast<uint16_t>(interp.current_index);
   // Places and sources have no "NEXT": every step reports.
-  bool has_next = interp.current_type != T_PLACE && interp.current_type != T_SOURCE;
-  for (auto n = static_cast<uint16_t>(interp.current_index); n > 0; --n) {
+  if (interp.current_type == T_PLACE || interp.current_type == T_SOURCE) {
+    for (; n > 0; --n)
+      apply_selector(next);
+    return;
+  }
+  const uintptr_t head = record_bits(interp.current_value);
+  const uint16_t index = n;
+  if (memo.page == interp.pages && memo.head == head && memo.type == interp.current_type &&
+      memo.kind == interp.current_xref_kind && memo.index <= index) {
+    interp.current_value = memo.element;
+    n = static_cast<uint16_t>(n - memo.index);
+  }
+  for (; n > 0; --n) {
     // Past the end of a list every further step stays absent.
-    if (has_next && !test_value(interp.current_value, interp.current_type))
+    if (!test_value(interp.current_value, interp.current_type))
       break;
     apply_selector(next);
   }
+  memo = {interp.pages,        head, interp.current_type, interp.current_xref_kind, index,
+          interp.current_value};
 }
 
 // Adds a step of the kind given, acting where the reading now stands.
@@ -502,7 +527,7 @@ void run_expression(expression& e, FILE* ofile) {
       break;
     case expression_step::apply_index:
       if (open[--top].apply)
-        apply_subscript();
+        apply_subscript(s.memo);
       break;
     }
   }

@@ -355,6 +355,7 @@ void command(FILE* ofile) {
 
 void interpret(FILE* ofile) {
   interp.reading = find_parsed_text(interp.template_start);
+  ++interp.pages;  // records do not change while a page is made
   bool start_of_line = true;
   const char*& t = interp.template_;
   for (;;) {
