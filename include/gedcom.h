@@ -90,10 +90,11 @@ void validate_tags_tables();
 void validate_tags_tables(const tag* tags, int tags_size, const tag* special, int special_size,
                           const tag* other, int other_size);
 
-/// One accepted GEDCOM line.
+/// One accepted GEDCOM line. There is one per line of the input, so the
+/// fields are laid out without padding: 64 bytes.
 struct node {
-  long lineno = 0;                  // line number within its input, from 1
-  int level = 0;                    // the line's level number; saturates at INT_MAX
+  int32_t lineno = 0;               // line number within its input, from 1; saturates
+  int32_t level = 0;                // the line's level number; saturates at INT_MAX
   char* xref = nullptr;             // identifier between the "@"s, or null
   const struct tag* tag = nullptr;  // null when the word is not in gedcom_tags
   char* line = nullptr;             // the line's own text buffer

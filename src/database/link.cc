@@ -112,7 +112,18 @@ struct sort_entry {
 // Puts individuals into name order. Stable, so that individuals who compare
 // equal keep their input order and a run gives the same pages every time.
 void sort_by_name(std::vector<individual_record*>& individuals) {
+  // Room for every key at once: a buffer that doubles as it grows would
+  // hold up to three times the keys while the records are all in memory.
+  size_t room = 0;
+  for (const individual_record* r : individuals) {
+    const name_structure* name = r->personal_name;
+    room +=
+        name ? 4 + 2 * static_cast<size_t>(std::max(name->surname_end - name->surname_start, 0)) +
+                   strlen(name->name)
+             : 1;
+  }
   std::string keys;
+  keys.reserve(room);
   std::vector<sort_entry> entries;
   entries.reserve(individuals.size());
   for (individual_record* r : individuals) {

@@ -1,4 +1,5 @@
 // GEDCOM line reader: turns input lines into the tree of nodes.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,21 @@ namespace {
 
 bool is_line_end(char c) {
   return c == '\n' || c == '\r';
+}
+
+// The first CR or LF in [p, stop), or stop.
+const char* find_line_end(const char* p, const char* stop) {
+  // Most lines are short and end in LF: a fast search for it over a short
+  // window, then one for a CR before it. Longer lines, and lines ended by CR
+  // alone, are walked a character at a time.
+  size_t window = std::min<size_t>(static_cast<size_t>(stop - p), 256);
+  if (auto* lf = static_cast<const char*>(std::memchr(p, '\n', window))) {
+    auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+    return cr ? cr : lf;
+  }
+  while (p != stop && !is_line_end(*p))
+    ++p;
+  return p;
 }
 
 char* skip_blanks(char* p) {
@@ -48,11 +64,10 @@ char* parse_level(char* p, int* level) {
 // report, if any) when the line is blank or malformed.
 node* parse_line(size_t size) {
   char* buf = reader.l.data();
-  // The text ends at the line end or at the first NUL.
-  for (size_t i = 0; i < size; ++i) {
-    if (is_line_end(buf[i]))
-      buf[i] = '\0';
-  }
+  // The text ends at the line end or at the first NUL. fgetln ends the line
+  // at its first CR or LF, so those can only be its last characters.
+  for (size_t i = size; i > 0 && is_line_end(buf[i - 1]); --i)
+    buf[i - 1] = '\0';
   char* p = skip_blanks(buf);
   if (!*p)
     return nullptr;
@@ -93,7 +108,7 @@ node* parse_line(size_t size) {
   node* n = newnode();
   char* line = reader.texts.allocate(size + 1);
   std::memcpy(line, buf, size + 1);
-  n->lineno = reader.current_lineno;
+  n->lineno = static_cast<int32_t>(std::min<long>(reader.current_lineno, INT32_MAX));
   n->level = level;
   n->xref = xref ? line + (xref - buf) : nullptr;
   n->tag = findtag(word, gedcom_tags, gedcom_tags_size);
@@ -186,9 +201,7 @@ const char* fgetln(FILE* f, size_t* size) {
   while (in.pos < in.end || fill_input()) {
     const char* start = in.data.data() + in.pos;
     const char* stop = in.data.data() + in.end;
-    const char* p = start;
-    while (p != stop && !is_line_end(*p))
-      ++p;
+    const char* p = find_line_end(start, stop);
     if (p == stop) {
       l.append(start, stop);
       in.pos = in.end;

@@ -292,11 +292,30 @@ int mystrcmp(const void* a, const void* b) {
   return std::strcmp(static_cast<const char*>(a), static_cast<const tag*>(b)->name);
 }
 
+// Binary search of the sorted table, as bsearch with mystrcmp would make it,
+// but comparing in place: every line of the input is looked up, and its tag
+// is a few letters long.
 const tag* findtag(const char* s, const tag* tab, int nmemb) {
-  if (nmemb <= 0)
-    return nullptr;
-  return static_cast<const tag*>(
-      std::bsearch(s, tab, static_cast<size_t>(nmemb), sizeof(tag), mystrcmp));
+  int low = 0;
+  int high = nmemb;
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    const char* a = s;
+    const char* b = tab[mid].name;
+    while (*a && *a == *b) {
+      ++a;
+      ++b;
+    }
+    int c = static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+    if (c == 0)
+      return &tab[mid];
+    if (c < 0) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return nullptr;
 }
 
 const tag* validate_tags_table(const tag* tab, int nmemb) {

@@ -16,7 +16,7 @@ void write_slashed_name(FILE* ofile, const name_structure* name) {
   const char* text = name->name;
   size_t length = std::strlen(text);
   if (!name->has_slash) {
-    fwrite(text, 1, length, ofile);
+    write_bytes(ofile, text, length);
     return;
   }
   const int marks[2] = {std::min(name->surname_start, name->surname_end),
@@ -28,11 +28,11 @@ void write_slashed_name(FILE* ofile, const name_structure* name) {
     if (mark < 0 || static_cast<size_t>(mark) < at || static_cast<size_t>(mark) >= length) {
       continue;
     }
-    fwrite(text + at, 1, static_cast<size_t>(mark) - at, ofile);
-    fputc('/', ofile);
+    write_bytes(ofile, text + at, static_cast<size_t>(mark) - at);
+    write_char(ofile, '/');
     at = static_cast<size_t>(mark) + 1;
   }
-  fwrite(text + at, 1, length - at, ofile);
+  write_bytes(ofile, text + at, length - at);
 }
 
 // Writes the date and place fields of every event of the kind `code`, in
@@ -44,14 +44,14 @@ void write_event_fields(FILE* ofile, const event_structure* events, int16_t code
       continue;
     found = true;
     if (e->date)
-      fputs(e->date, ofile);
-    fputc('|', ofile);
+      write_string(ofile, e->date);
+    write_char(ofile, '|');
     if (e->place && e->place->name)
-      fputs(e->place->name, ofile);
-    fputc('|', ofile);
+      write_string(ofile, e->place->name);
+    write_char(ofile, '|');
   }
   if (!found)
-    fputs("||", ofile);
+    write_string(ofile, "||");
 }
 
 }  // namespace
@@ -64,6 +64,7 @@ void output_gendex(individual_record* rt) {
     fprintf(stderr, "Failed to create index file %s\n", path);
     return;
   }
+  note_created_file(path);
   // A million lines go out in large writes; the buffer outlives fclose.
   std::vector<char> buffer(1 << 16);
   setvbuf(ofile, buffer.data(), _IOFBF, buffer.size());
@@ -73,20 +74,20 @@ void output_gendex(individual_record* rt) {
     interp.doing_index = 1;
     construct_url(interp.current_url);
     interp.doing_index = 0;
-    fputs(interp.current_url.c_str(), ofile);
-    fputc('|', ofile);
+    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
+    write_char(ofile, '|');
 
     const name_structure* name = r->personal_name;
     if (name && name->surname)
-      fputs(name->surname, ofile);
-    fputc('|', ofile);
+      write_string(ofile, name->surname);
+    write_char(ofile, '|');
     if (name && name->name)
       write_slashed_name(ofile, name);
-    fputc('|', ofile);
+    write_char(ofile, '|');
 
     write_event_fields(ofile, r->events, TAG_BIRT);
     write_event_fields(ofile, r->events, TAG_DEAT);
-    fputc('\n', ofile);
+    write_char(ofile, '\n');
   }
   fclose(ofile);
 }

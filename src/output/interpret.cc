@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "output.h"
 #include "settings.h"
@@ -16,7 +17,7 @@ namespace {
 
 void write_text(const char* text, size_t n, FILE* ofile) {
   if (!skipping())
-    fwrite(text, 1, n, ofile);
+    write_bytes(ofile, text, n);
 }
 
 // An END inside an IF region takes that IF's count with its loop; the
@@ -174,9 +175,11 @@ void do_pedigree(FILE* ofile, const char* line) {
 }
 
 void copy_file(const std::string& path, FILE* ofile) {
-  FILE* in = fopen(path.c_str(), "r");
+  FILE* in = open_include_file(path);
   if (!in)
     return;
+  // The file may be the page being written: it shows all written so far.
+  fflush(ofile);
   char block[16384];
   size_t n;
   while ((n = fread(block, 1, sizeof block, in)) > 0)
@@ -212,6 +215,111 @@ void do_include(FILE* ofile) {
     copy_file(path, ofile);
 }
 
+// The command that name spells exactly, case included; none for any other.
+control find_command(std::string_view name) {
+  static constexpr struct {
+    std::string_view name;
+    control command;
+  } commands[] = {
+      {"RESET", control::reset},
+      {"INCREMENT", control::increment},
+      {"IF", control::if_},
+      {"ELSE", control::else_},
+      {"ENDIF", control::endif},
+      {"WHILE", control::while_},
+      {"END", control::end},
+      {"NEXT", control::next},
+      {"PEDIGREE", control::pedigree},
+      {"INCLUDE", control::include},
+  };
+  for (const auto& c : commands) {
+    if (c.name.size() == name.size() && c.name[0] == name[0] && c.name == name)
+      return c.command;
+  }
+  return control::none;
+}
+
+// The binding of name, or null. A short list is walked; a long one, which
+// only a template of many names makes, is searched through its index.
+binding* find_variable(const char* name) {
+  constexpr size_t short_list = 8;
+  if (interp.variable_index.size() > short_list) {
+    auto it = interp.variable_index.find(name);
+    return it == interp.variable_index.end() ? nullptr : it->second;
+  }
+  for (binding* b = interp.environment; b; b = b->next) {
+    if (b->name[0] == name[0] && std::strcmp(b->name, name) == 0)
+      return b;
+  }
+  return nullptr;
+}
+
+// Reads the control line whose "!" is at interp.template_: the command's
+// name and, for RESET and INCREMENT, the variable's.
+void read_control_line(control_line& c) {
+  ++interp.template_;  // the "!"
+  const char* name;
+  collect_identifier(&name);
+  c.command = find_command({name, interp.identifier_length});
+  skip_white_space();
+  c.operand = interp.template_;
+  if (c.command == control::reset || c.command == control::increment) {
+    collect_identifier(&name);
+    c.name = name;
+    c.name_end = interp.template_;
+  }
+}
+
+binding* variable_of(control_line& c) {
+  if (!c.variable)
+    c.variable = bind_variable(c.name.c_str());
+  return c.variable;
+}
+
+// Obeys the control line c read at line.
+void obey(control_line& c, const char* line, FILE* ofile) {
+  interp.template_ = c.operand;
+  switch (c.command) {
+  case control::reset:
+    interp.template_ = c.name_end;
+    end_of_line();
+    variable_of(c)->value = 0;
+    break;
+  case control::increment:
+    interp.template_ = c.name_end;
+    end_of_line();
+    variable_of(c)->value = static_cast<int16_t>(variable_of(c)->value + 1);
+    break;
+  case control::if_:
+    do_if(ofile, line);
+    break;
+  case control::else_:
+    do_else(line);
+    break;
+  case control::endif:
+    do_endif(line);
+    break;
+  case control::while_:
+    do_while(ofile, line);
+    break;
+  case control::end:
+    do_end(line);
+    break;
+  case control::next:
+    do_next(line);
+    break;
+  case control::pedigree:
+    do_pedigree(ofile, line);
+    break;
+  case control::include:
+    do_include(ofile);
+    break;
+  case control::none:
+    output_error("Unrecognized control command");
+    break;
+  }
+}
+
 }  // namespace
 
 void output_error(const char* msg) {
@@ -223,72 +331,42 @@ void skip_white_space() {
     ++interp.template_;
 }
 
-void set_variable(const char* name, int16_t value) {
-  for (binding* b = interp.environment; b; b = b->next) {
-    if (std::strcmp(b->name, name) == 0) {
-      b->value = value;
-      return;
-    }
-  }
+binding* bind_variable(const char* name) {
+  if (binding* b = find_variable(name))
+    return b;
   binding* b = interp.bindings.make();
   b->name = interp.names.copy(name);
-  b->value = value;
   b->next = interp.environment;
   interp.environment = b;
+  interp.variable_index.emplace(b->name, b);
+  return b;
+}
+
+void set_variable(const char* name, int16_t value) {
+  bind_variable(name)->value = value;
 }
 
 int16_t get_variable(const char* name) {
-  for (binding* b = interp.environment; b; b = b->next) {
-    if (std::strcmp(b->name, name) == 0)
-      return b->value;
-  }
-  set_variable(name, 0);
-  return 0;
+  return bind_variable(name)->value;
 }
 
 // Control lines are obeyed while skipping too: the IF and WHILE lines of a
 // suppressed region keep the nesting straight.
 void command(FILE* ofile) {
   const char* line = interp.template_;
-  ++interp.template_;  // the "!"
-  const char* name;
-  collect_identifier(&name);
-  skip_white_space();
-  if (std::strcmp(name, "RESET") == 0) {
-    collect_identifier(&name);
-    end_of_line();
-    set_variable(name, 0);
-  } else if (std::strcmp(name, "INCREMENT") == 0) {
-    collect_identifier(&name);
-    end_of_line();
-    set_variable(name, static_cast<int16_t>(get_variable(name) + 1));
-  } else if (std::strcmp(name, "IF") == 0) {
-    do_if(ofile, line);
-  } else if (std::strcmp(name, "ELSE") == 0) {
-    do_else(line);
-  } else if (std::strcmp(name, "ENDIF") == 0) {
-    do_endif(line);
-  } else if (std::strcmp(name, "WHILE") == 0) {
-    do_while(ofile, line);
-  } else if (std::strcmp(name, "END") == 0) {
-    do_end(line);
-  } else if (std::strcmp(name, "NEXT") == 0) {
-    do_next(line);
-  } else if (std::strcmp(name, "PEDIGREE") == 0) {
-    do_pedigree(ofile, line);
-  } else if (std::strcmp(name, "INCLUDE") == 0) {
-    do_include(ofile);
-  } else {
-    output_error("Unrecognized control command");
-  }
+  use_parsed(control_line_slot(line), read_control_line,
+             [ofile, line](control_line& c) { obey(c, line, ofile); });
 }
 
 void interpret(FILE* ofile) {
+  interp.reading = find_parsed_text(interp.template_start);
+  ++interp.pages;  // records do not change while a page is made
   bool start_of_line = true;
   const char*& t = interp.template_;
   for (;;) {
     switch (*t) {
     case '\0':
+      interp.reading = nullptr;
       return;
     case '\n':
       write_text(t++, 1, ofile);
@@ -297,7 +375,7 @@ void interpret(FILE* ofile) {
     case ' ':
     case '\t': {
       // Indentation does not stop a "!" after it from starting a control line.
-      size_t n = std::strspn(t, " \t");
+      size_t n = blank_run(t);
       write_text(t, n, ofile);
       t += n;
       break;
@@ -319,11 +397,14 @@ void interpret(FILE* ofile) {
       [[fallthrough]];
     default: {
       // Plain text runs to the next expression or line end; written in one
-      // piece, byte for byte as if one character at a time.
-      size_t n = std::strcspn(t, "$\n");
+      // piece with the newline that ends it, byte for byte as if one
+      // character at a time.
+      size_t n = plain_run(t);
+      start_of_line = t[n] == '\n';
+      if (start_of_line)
+        ++n;
       write_text(t, n, ofile);
       t += n;
-      start_of_line = false;
       break;
     }
     }

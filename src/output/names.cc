@@ -29,9 +29,11 @@ bool is_plain_name(const char* id) {
 
 // Turns A to Z into a to z up to the end of s or the first `stop`.
 void lower_case(std::string& s, char stop) {
-  for (size_t i = 0; i < s.size() && s[i] != stop; ++i) {
-    if (s[i] >= 'A' && s[i] <= 'Z')
-      s[i] = static_cast<char>(s[i] - 'A' + 'a');
+  for (char& c : s) {
+    if (c == stop)
+      break;
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
 }
 
@@ -51,10 +53,25 @@ void append_file_template(std::string& out, std::string_view base) {
 }
 
 // prefix followed by n, zero-filled to at least width digits; n may exceed
-// the width.
+// the width. Written by hand: a URL is made for every link of every page.
 struct numbered {
-  numbered(const char* prefix, int n, int width)
-      : length(std::snprintf(text, sizeof text, "%s%0*d", prefix, width, n)) {}
+  numbered(const char* prefix, int n, int width) {
+    if (n < 0) {
+      length = std::snprintf(text, sizeof text, "%s%0*d", prefix, width, n);
+      return;
+    }
+    char digits[10];
+    int count = 0;
+    for (unsigned u = static_cast<unsigned>(n); count == 0 || u != 0; u /= 10)
+      digits[count++] = static_cast<char>('0' + u % 10);
+    length = 0;
+    for (const char* p = prefix; *p; ++p)
+      text[length++] = *p;
+    for (int i = count; i < width; ++i)
+      text[length++] = '0';
+    while (count > 0)
+      text[length++] = digits[--count];
+  }
   std::string_view view() const { return {text, static_cast<size_t>(length)}; }
   char text[24];  // a prefix of up to 3 characters and an int's at most 11
   int length;

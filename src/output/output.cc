@@ -25,8 +25,10 @@ char page_buffer[buffer_size];
 
 FILE* open_page(const std::string& path, const char* mode, char* buffer) {
   FILE* f = std::fopen(path.c_str(), mode);
-  if (f)
+  if (f) {
     std::setvbuf(f, buffer, _IOFBF, buffer_size);
+    note_created_file(path);
+  }
   return f;
 }
 
@@ -66,6 +68,7 @@ void output_individual(individual_record* rt) {
     if (directory != output.last_directory) {
       std::error_code ignored;  // an existing directory is fine; a failed open reports
       std::filesystem::create_directory(directory, ignored);
+      note_created_directory(directory);
       output.last_directory = directory;
     }
   }

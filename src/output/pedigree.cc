@@ -44,7 +44,7 @@ size_t displayed_name(const char* name, FILE* ofile) {
     if (p[n] == ' ')
       ++n;
     if (ofile)
-      fwrite(p, 1, n, ofile);
+      write_bytes(ofile, p, n);
     kept += n;
     p += n;
     while (*p == ' ')
@@ -59,7 +59,7 @@ void write_repeated(FILE* ofile, char c, long long n) {
   std::memset(run, c, sizeof run);
   while (n > 0) {
     size_t k = static_cast<size_t>(std::min<long long>(n, sizeof run));
-    fwrite(run, 1, k, ofile);
+    write_bytes(ofile, run, k);
     n -= static_cast<long long>(k);
   }
 }
@@ -75,9 +75,9 @@ void output_pedigree(FILE* ofile, individual_record* rt, int depth) {
     return;
   std::vector<int> widths(static_cast<size_t>(depth) + 1, 2);
   compute_pedigree_widths(rt, depth, widths);
-  fputs("<HR>\n<PRE>\n", ofile);
+  write_string(ofile, "<HR>\n<PRE>\n");
   output_pedigree_info(ofile, rt, depth, widths, 0, 0);
-  fputs("</PRE>\n<HR>\n", ofile);
+  write_string(ofile, "</PRE>\n<HR>\n");
 }
 
 void compute_pedigree_widths(const individual_record* rt, int depth, std::span<int> widths) {
@@ -104,9 +104,9 @@ void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
   parents p = find_parents(rt);
   if (curdepth == 0) {
     output_pedigree_info(ofile, p.father, maxdepth, widths, 1, parities);
-    fputs("|\n|--", ofile);
+    write_string(ofile, "|\n|--");
     output_pedigree_name(ofile, rt, 0, "");
-    fputs("\n|\n", ofile);
+    write_string(ofile, "\n|\n");
     output_pedigree_info(ofile, p.mother, maxdepth, widths, 1,
                          static_cast<uint16_t>(parities | 1u));
     return;
@@ -116,8 +116,8 @@ void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
   output_pedigree_name(ofile, rt, widths[curdepth], "_");
   // The bar that leads up to this person's own parents.
   if (curdepth < maxdepth)
-    fputc('|', ofile);
-  fputc('\n', ofile);
+    write_char(ofile, '|');
+  write_char(ofile, '\n');
   output_pedigree_info(ofile, p.mother, maxdepth, widths, curdepth + 1,
                        static_cast<uint16_t>(parities | (1u << curdepth)));
 }
@@ -130,22 +130,22 @@ void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, cons
   } else {
     interp.current_url.clear();
   }
-  fputs("<A HREF=\"", ofile);
-  fputs(interp.current_url.c_str(), ofile);
-  fputs("\">", ofile);
-  fputs(hdr, ofile);
+  write_string(ofile, "<A HREF=\"");
+  write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
+  write_string(ofile, "\">");
+  write_string(ofile, hdr);
   long long left = static_cast<long long>(width) - static_cast<long long>(std::strlen(hdr));
   left -= static_cast<long long>(displayed_name(stored_name(indiv), ofile));
   write_repeated(ofile, '_', left);
-  fputs("</A>", ofile);
+  write_string(ofile, "</A>");
 }
 
 void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities) {
   for (int i = 1; i < curdepth; ++i) {
-    fputc(parity_bit(parities, i - 1) != parity_bit(parities, i) ? '|' : ' ', ofile);
+    write_char(ofile, parity_bit(parities, i - 1) != parity_bit(parities, i) ? '|' : ' ');
     write_repeated(ofile, ' ', widths[i]);
   }
-  fputc(parity_bit(parities, curdepth - 1) ? '|' : ' ', ofile);
+  write_char(ofile, parity_bit(parities, curdepth - 1) ? '|' : ' ');
 }
 
 }  // namespace treeweft

@@ -69,6 +69,28 @@ TEST_F(LineEnds, FgetlnCountsTheLineEndBytes) {
   fclose(f);
 }
 
+// Line ends near and beyond the first few hundred characters of a line.
+TEST_F(LineEnds, FgetlnFindsTheEndOfLongLines) {
+  for (size_t length : {255, 256, 257, 1000}) {
+    for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
+      SCOPED_TRACE(std::to_string(length) + ::testing::PrintToString(end));
+      std::string first = std::string(length, 'a') + end;
+      std::string text = first + "b" + end;
+      FILE* f = fmemopen(text.data(), text.size(), "r");
+      ASSERT_NE(f, nullptr);
+      size_t size = 0;
+      const char* line = fgetln(f, &size);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(std::string(line, size), first);
+      line = fgetln(f, &size);
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(std::string(line, size), std::string("b") + end);
+      EXPECT_EQ(fgetln(f, &size), nullptr);
+      fclose(f);
+    }
+  }
+}
+
 TEST_F(LineEnds, LinesOfAnyLength) {
   const std::string value(100000, 'x');
   EXPECT_EQ(read_reporting("0 HEAD\n0 NOTE " + value + "\n1 CONT y\n0 TRLR\n"), "");

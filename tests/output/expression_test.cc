@@ -147,6 +147,37 @@ TEST_F(Expression, Subscripts) {
   EXPECT_EQ(p.err, place_msg + place_msg);
 }
 
+// A subscript that a loop reads again goes on from the element it reached
+// last; whatever the order of the indexes, the elements are those counted
+// from the head of the list.
+TEST_F(Expression, SubscriptsReadAgainInALoop) {
+  const char text[] =
+      "!RESET i\n"
+      "!WHILE @.FAMS[i]\n"
+      "!RESET j\n"
+      "!WHILE @.FAMS[i].FAMILY.CHILDREN[j]\n"
+      "${i}${j}:${@.FAMS[i].FAMILY.CHILDREN[j].INDIV.XREF}${@.NOTE.CONT[j].TEXT}\n"
+      "!INCREMENT j\n"
+      "!END\n"
+      "!INCREMENT i\n"
+      "!END\n";
+  // The second family has no children; the same steps then start at its
+  // empty list, and the note's continuations are read from index 0 again.
+  const char* out = "11:I3more one\n12:I4more two\n";
+  EXPECT_EQ(run_individual(text, f->john).out, out);
+  // A list changed between pages is counted anew.
+  f->second_family->children = f->link(f->mary, nullptr);
+  EXPECT_EQ(run_individual(text, f->john).out, std::string(out) + "21:I2more one\n");
+  // The same element read again on a later page, after one was put before it.
+  const char second[] = "${@.EVENT[k].DATE}";
+  set_variable("k", 1);
+  EXPECT_EQ(run_individual(second, f->john).out, "2 FEB 1970");
+  event_structure* between = f->event(&f->marriage, "3 MAR 1950", nullptr);
+  between->next = f->john->events->next;
+  f->john->events->next = between;
+  EXPECT_EQ(run_individual(second, f->john).out, "3 MAR 1950");
+}
+
 TEST_F(Expression, DeeplyNestedSubscriptsStop) {
   auto nested = [](int depth) {
     return "${@.EVENT" + std::string(depth, '[') + "0" + std::string(depth, ']') + ".DATE}";

@@ -1,6 +1,7 @@
 // The character loop, the control lines, variables and error reports.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -213,6 +214,23 @@ TEST_F(Interpret, VariablesAreCreatedWithZeroAtTheHead) {
   EXPECT_STREQ(interp.environment->name, "A");
 }
 
+TEST_F(Interpret, ManyVariablesKeepTheirValuesAndTheirOrder) {
+  // Enough names for lookups to go through the index rather than the list.
+  auto name = [](int n) {
+    return std::string(1, static_cast<char>('a' + n % 26)) + std::string(n / 26, 'z');
+  };
+  for (int n = 0; n < 52; ++n)
+    set_variable(name(n).c_str(), static_cast<int16_t>(n));
+  for (int n = 0; n < 52; ++n)
+    EXPECT_EQ(get_variable(name(n).c_str()), n) << name(n);
+  int n = 52;
+  for (const binding* b = interp.environment; b; b = b->next)
+    EXPECT_EQ(b->name, name(--n));  // newest first
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(run_individual("!INCREMENT bz\n${bz} ${new}", f->john).out, "29 1");
+  EXPECT_STREQ(interp.environment->name, "new");
+}
+
 TEST_F(Interpret, StateCarriesOverToTheNextPage) {
   const char counting[] = "!INCREMENT count\n${count}\n";
   EXPECT_EQ(run_individual(counting, f->john).out, "2\n");  // written one up
@@ -223,6 +241,46 @@ TEST_F(Interpret, StateCarriesOverToTheNextPage) {
   // The previous page's last value is repeated by "$ ".
   run_individual("${@.XREF}", f->john);
   EXPECT_EQ(run_individual("$ ", f->mary).out, "I1 ");
+}
+
+// What a text holds is read on its first reading and kept; a later reading
+// acts as the first did, messages and their lines included.
+TEST_F(Interpret, ReadingATextAgainActsAsTheFirstReading) {
+  const char text[] =
+      "${@.NAME} ${@.FOO}\n"
+      "!RESET k\n"
+      "${@.FAMS[k].FAMILY.CHILDREN[1].INDIV.NAME} ${@.EVENT[@.NAME].DATE}\n"
+      "!IF @.FATHER\n"
+      "${@.EVENT[1} $$ ${k}\n"
+      "!ENDIF\n"
+      "${@.SOURCE[2].SOURCE.TEXT}${@.EVENT[k.DATE}\n"
+      "!INCREMENT k\n"
+      "!if\n";
+  const std::string out = "John Smith \n??? 1 JAN 1900\n1 JAN 1900\n\n";
+  const std::string err =
+      error("individual", 1, "Unrecognized selector applied to individual record") +
+      error("individual", 1, "Attempt to output something not an integer or string") +
+      error("individual", 3, "Subscript is not an integer variable") +
+      error("individual", 5, "Subscript fails to end with ']'") +  // reported while skipping
+      error("individual", 7, "Subscript fails to end with ']'") +
+      error("individual", 9, "Unrecognized control command");
+  for (int reading = 1; reading <= 3; ++reading) {
+    SCOPED_TRACE(reading);
+    page p = run_individual(text, f->john);
+    EXPECT_EQ(p.out, out);
+    EXPECT_EQ(p.err, err);
+    EXPECT_EQ(get_variable("k"), 1);
+  }
+}
+
+TEST_F(Interpret, ATextChangedInPlaceIsReadAnew) {
+  char text[] = "${@.NAME}\n!IF @.TITLE\nyes\n!ENDIF\n";
+  EXPECT_EQ(run_individual(text, f->john).out, "John Smith\nyes\n");
+  std::memcpy(text + 4, "XREF", 4);
+  text[10] = '\0';  // ends after the first line
+  EXPECT_EQ(run_individual(text, f->john).out, "I1\n");
+  text[10] = '!';
+  EXPECT_EQ(run_individual(text, f->john).out, "I1\nyes\n");
 }
 
 TEST_F(Interpret, WhileOverIndexNodesWithNext) {
