@@ -71,6 +71,12 @@ constexpr int subscript_depth_limit = 100;
 struct selector_name {
   int8_t entry[T_INDEX + 1];
 };
+/// The entries of the selector called name for every record type.
+selector_name resolve_selector(const char* name);
+/// Applies the selector s to current_value, by current_type.
+void apply_selector(const selector_name& s);
+/// Makes n the current value, an integer.
+void set_integer(int16_t n);
 
 /// The element a subscript step reached last: on page `page`, `index`
 /// steps from the head of a list gave `element`.

@@ -1,5 +1,5 @@
-// Template expressions: reading and evaluating "$" expressions in the result
-// registers, the selectors of each kind of record, and writing a value.
+// Template expressions: reading "$" expressions into steps, and running the
+// steps in the result registers.
 #include <algorithm>
 #include <cstring>
 
@@ -16,267 +16,6 @@ bool is_letter(char c) {
 }
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-
-// Result setters, one per type of value.
-void set(const char* text) {
-  interp.current_value.string = text ? text : "";
-  interp.current_type = T_STRING;
-}
-void set_integer(int16_t n) {
-  interp.current_value.integer = n;
-  interp.current_type = T_INTEGER;
-}
-void set(place_structure* r) {
-  interp.current_value.place = r;
-  interp.current_type = T_PLACE;
-}
-void set(note_structure* r) {
-  interp.current_value.note = r;
-  interp.current_type = T_NOTE;
-}
-void set(struct xref* r, xref_kind kind) {
-  interp.current_value.xref = r;
-  interp.current_type = T_XREF;
-  interp.current_xref_kind = kind;
-}
-void set(source_record* r) {
-  interp.current_value.source = r;
-  interp.current_type = T_SOURCE;
-}
-void set(event_structure* r) {
-  interp.current_value.event = r;
-  interp.current_type = T_EVENT;
-}
-void set(individual_record* r) {
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-}
-void set(family_record* r) {
-  interp.current_value.family = r;
-  interp.current_type = T_FAMILY;
-}
-void set(continuation* r) {
-  interp.current_value.cont = r;
-  interp.current_type = T_CONT;
-}
-void set(index_node* r) {
-  interp.current_value.index = r;
-  interp.current_type = T_INDEX;
-}
-
-// One selector of a kind of record; r may be absent.
-template <typename R>
-struct selector {
-  const char* name;
-  void (*apply)(R* r);
-};
-
-// The entry of table named name, or -1.
-template <typename R, size_t size>
-int8_t find_in(const selector<R> (&table)[size], const char* name) {
-  for (size_t i = 0; i < size; ++i) {
-    if (std::strcmp(table[i].name, name) == 0)
-      return static_cast<int8_t>(i);  // no table has more than 127 entries
-  }
-  return -1;
-}
-
-// Applies entry `entry` of table to r; -1 reports unrecognized.
-template <typename R, size_t size>
-void apply_in(const selector<R> (&table)[size], int8_t entry, R* r, const char* unrecognized) {
-  if (entry < 0) {
-    output_error(unrecognized);
-    return;
-  }
-  table[entry].apply(r);
-}
-
-// The individual that a cross-reference known to lead to one points to.
-individual_record* person(const struct xref* x) {
-  return x ? x->pointer.individual : nullptr;
-}
-
-// Father or mother: the husband or wife of the first family r is a child in.
-individual_record* parent(const individual_record* r, struct xref* family_record::*spouse) {
-  if (!r || !r->famc || !r->famc->pointer.family)
-    return nullptr;
-  return person(r->famc->pointer.family->*spouse);
-}
-
-event_structure* last_event(const individual_record* r, int16_t code) {
-  event_structure* found = nullptr;
-  for (event_structure* e = r ? r->events : nullptr; e; e = e->next) {
-    if (e->tag && e->tag->value == code)
-      found = e;
-  }
-  return found;
-}
-
-const char* name_part(const individual_record* r, char* name_structure::*part) {
-  if (!r || !r->personal_name || !(r->personal_name->*part))
-    return "???";
-  return r->personal_name->*part;
-}
-
-// INDIV, FAMILY and SOURCE read the target only as the kind the list holds.
-bool leads_to(xref_kind kind) {
-  return interp.current_xref_kind == kind;
-}
-
-const selector<individual_record> indiv_selectors[] = {
-    {"XREF", [](individual_record* r) { set(r ? r->xref : nullptr); }},
-    {"NAME", [](individual_record* r) { set(name_part(r, &name_structure::name)); }},
-    {"SURNAME", [](individual_record* r) { set(name_part(r, &name_structure::surname)); }},
-    {"TITLE", [](individual_record* r) { set(r ? r->title : nullptr); }},
-    {"ISMALE", [](individual_record* r) { set_integer(r && r->sex == 'M'); }},
-    {"ISFEMALE", [](individual_record* r) { set_integer(r && r->sex == 'F'); }},
-    {"REFN", [](individual_record* r) { set(r ? r->refn : nullptr); }},
-    {"RFN", [](individual_record* r) { set(r ? r->rfn : nullptr); }},
-    {"AFN", [](individual_record* r) { set(r ? r->afn : nullptr); }},
-    {"FAMC", [](individual_record* r) { set(r ? r->famc : nullptr, xref_kind::family); }},
-    {"FAMS", [](individual_record* r) { set(r ? r->fams : nullptr, xref_kind::family); }},
-    {"FATHER", [](individual_record* r) { set(parent(r, &family_record::husband)); }},
-    {"MOTHER", [](individual_record* r) { set(parent(r, &family_record::wife)); }},
-    {"NOTE", [](individual_record* r) { set(r ? r->notes : nullptr); }},
-    {"SOURCE", [](individual_record* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
-    {"EVENT", [](individual_record* r) { set(r ? r->events : nullptr); }},
-    {"BIRTH", [](individual_record* r) { set(last_event(r, TAG_BIRT)); }},
-    {"DEATH", [](individual_record* r) { set(last_event(r, TAG_DEAT)); }},
-    {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
-};
-
-const selector<family_record> family_selectors[] = {
-    {"XREF", [](family_record* r) { set(r ? r->xref : nullptr); }},
-    {"REFN", [](family_record* r) { set(r ? r->refn : nullptr); }},
-    {"HUSBAND", [](family_record* r) { set(person(r ? r->husband : nullptr)); }},
-    {"WIFE", [](family_record* r) { set(person(r ? r->wife : nullptr)); }},
-    {"CHILDREN", [](family_record* r) { set(r ? r->children : nullptr, xref_kind::individual); }},
-    {"NOTE", [](family_record* r) { set(r ? r->notes : nullptr); }},
-    {"EVENT", [](family_record* r) { set(r ? r->events : nullptr); }},
-    {"NEXT", [](family_record* r) { set(r ? r->next : nullptr); }},
-};
-
-const selector<event_structure> event_selectors[] = {
-    {"TAG",
-     [](event_structure* r) { set(r && r->tag ? r->tag->pname[default_language] : nullptr); }},
-    {"DATE", [](event_structure* r) { set(r ? r->date : nullptr); }},
-    {"PLACE", [](event_structure* r) { set(r ? r->place : nullptr); }},
-    {"NEXT", [](event_structure* r) { set(r ? r->next : nullptr); }},
-};
-
-const selector<note_structure> note_selectors[] = {
-    {"XREF", [](note_structure* r) { set(r ? r->xref : nullptr); }},
-    {"TEXT", [](note_structure* r) { set(r ? r->text : nullptr); }},
-    {"NEXT", [](note_structure* r) { set(r ? r->next : nullptr); }},
-    {"CONT", [](note_structure* r) { set(r ? r->cont : nullptr); }},
-};
-
-const selector<source_record> source_selectors[] = {
-    {"XREF", [](source_record* r) { set(r ? r->xref : nullptr); }},
-    {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
-    {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
-};
-
-const selector<continuation> cont_selectors[] = {
-    {"TEXT", [](continuation* r) { set(r ? r->text : nullptr); }},
-    {"NEXT", [](continuation* r) { set(r ? r->next : nullptr); }},
-};
-
-const selector<place_structure> place_selectors[] = {
-    {"NAME", [](place_structure* r) { set(r ? r->name : nullptr); }},
-    {"NOTE", [](place_structure* r) { set(r ? r->notes : nullptr); }},
-};
-
-const selector<struct xref> xref_selectors[] = {
-    {"INDIV",
-     [](struct xref* r) {
-       set(r && leads_to(xref_kind::individual) ? r->pointer.individual : nullptr);
-     }},
-    {"FAMILY",
-     [](struct xref* r) { set(r && leads_to(xref_kind::family) ? r->pointer.family : nullptr); }},
-    {"SOURCE",
-     [](struct xref* r) { set(r && leads_to(xref_kind::source) ? r->pointer.source : nullptr); }},
-    {"NEXT", [](struct xref* r) { set(r ? r->next : nullptr, interp.current_xref_kind); }},
-};
-
-const selector<index_node> index_selectors[] = {
-    {"FIRST", [](index_node* r) { set(r ? r->first : nullptr); }},
-    {"LAST", [](index_node* r) { set(r ? r->last : nullptr); }},
-    {"PARENT", [](index_node* r) { set(r ? r->parent : nullptr); }},
-    {"CHILDREN", [](index_node* r) { set(r ? r->children : nullptr); }},
-    {"NEXT", [](index_node* r) { set(r ? r->next : nullptr); }},
-    {"PREV", [](index_node* r) { set(r ? r->prev : nullptr); }},
-};
-
-// Calls act(table, member, unrecognized) with the selector table of type,
-// the member of a value that such a record is held in, and the message for a
-// name the table lacks. Types without selectors call nothing.
-template <typename Act>
-void with_selectors(record_type type, Act act) {
-  switch (type) {
-  case T_PLACE:
-    return act(place_selectors, &value::place, "Unrecognized selector applied to place structure");
-  case T_NOTE:
-    return act(note_selectors, &value::note, "Unrecognized selector applied to note structure");
-  case T_XREF:
-    return act(xref_selectors, &value::xref, "Unrecognized selector applied to cross-reference");
-  case T_SOURCE:
-    return act(source_selectors, &value::source, "Unrecognized selector applied to source record");
-  case T_EVENT:
-    return act(event_selectors, &value::event, "Unrecognized selector applied to event structure");
-  case T_INDIV:
-    return act(indiv_selectors, &value::indiv,
-               "Unrecognized selector applied to individual record");
-  case T_FAMILY:
-    return act(family_selectors, &value::family, "Unrecognized selector applied to family record");
-  case T_CONT:
-    return act(cont_selectors, &value::cont,
-               "Unrecognized selector applied to continuation structure");
-  case T_INDEX:
-    // Index nodes share the cross-reference message.
-    return act(index_selectors, &value::index, "Unrecognized selector applied to cross-reference");
-  default:
-    return;
-  }
-}
-
-// The entry of the selector called name among those of type; -1 when it has
-// none, or the type has no selectors.
-int8_t find_selector(record_type type, const char* name) {
-  int8_t entry = -1;
-  with_selectors(type, [&](const auto& table, auto, const char*) { entry = find_in(table, name); });
-  return entry;
-}
-
-// Applies entry `entry` of type's selectors to the current value.
-void apply_entry(record_type type, int8_t entry) {
-  with_selectors(type, [&](const auto& table, auto member, const char* unrecognized) {
-    apply_in(table, entry, interp.current_value.*member, unrecognized);
-  });
-}
-
-// The entries of the selector called name for every type.
-selector_name resolve_selector(const char* name) {
-  selector_name s;
-  for (int type = 0; type <= T_INDEX; ++type)
-    s.entry[type] = find_selector(static_cast<record_type>(type), name);
-  return s;
-}
-
-// Applies the selector s to the current value, by the value's type.
-void apply_selector(const selector_name& s) {
-  switch (interp.current_type) {
-  case T_INTEGER:
-  case T_STRING:
-    output_error("Can't apply selector to an integer or string");
-    break;
-  case T_URL:
-    break;
-  default:
-    apply_entry(interp.current_type, s.entry[interp.current_type]);
-    break;
-  }
 }
 
 // The bits of a value that holds a record, for telling records apart.
@@ -377,6 +116,12 @@ bool path_goes_on() {
   return *t == '[' || *t == '}';
 }
 
+// expression -> "$" | {"{"} (variable | path) {"}"}
+// path       -> ("@" | subscript | "&") {"." (selector | "&") | subscript}
+// subscript  -> "[" (digits | expression) "]"
+// Braces may stand anywhere and need not balance: a "}" past the open ones is
+// text, closing the last open one ends the expression. A variable or "&" ends
+// it unless a "}" follows.
 // Reads the expression at interp.template_ into steps, up to its end.
 void read_expression(expression& e) {
   const char*& t = interp.template_;
@@ -447,6 +192,30 @@ void read_expression(expression& e) {
   }
 }
 
+// An open subscript: the result registers before it, and whether it applies.
+struct open_subscript {
+  value saved_value;
+  record_type saved_type;
+  xref_kind saved_kind;
+  bool apply;
+};
+
+// The end of a subscript's expression: its integer becomes the index, and the
+// result registers are as they were before it.
+void end_subscript(open_subscript& o) {
+  if (o.apply) {
+    if (interp.current_type == T_INTEGER) {
+      interp.current_index = interp.current_value.integer;
+    } else {
+      output_error("Subscript is not an integer variable");
+      o.apply = false;
+    }
+  }
+  interp.current_value = o.saved_value;
+  interp.current_type = o.saved_type;
+  interp.current_xref_kind = o.saved_kind;
+}
+
 // Runs the steps of e as the reading of its text would act: while skipping
 // nothing is evaluated, but the messages of a malformed subscript are given.
 void run_expression(expression& e, FILE* ofile) {
@@ -455,13 +224,6 @@ void run_expression(expression& e, FILE* ofile) {
     interp.template_ = e.end;  // nothing of it acts
     return;
   }
-  // An open subscript: the result registers before it, and whether it applies.
-  struct open_subscript {
-    value saved_value;
-    record_type saved_type;
-    xref_kind saved_kind;
-    bool apply;
-  };
   open_subscript open[subscript_depth_limit];
   int top = 0;
   for (expression_step& s : e.steps) {
@@ -504,21 +266,9 @@ void run_expression(expression& e, FILE* ofile) {
     case expression_step::begin_index:
       open[top++] = {interp.current_value, interp.current_type, interp.current_xref_kind, !skip};
       break;
-    case expression_step::end_index: {
-      open_subscript& o = open[top - 1];
-      if (o.apply) {
-        if (interp.current_type == T_INTEGER) {
-          interp.current_index = interp.current_value.integer;
-        } else {
-          output_error("Subscript is not an integer variable");
-          o.apply = false;
-        }
-      }
-      interp.current_value = o.saved_value;
-      interp.current_type = o.saved_type;
-      interp.current_xref_kind = o.saved_kind;
+    case expression_step::end_index:
+      end_subscript(open[top - 1]);
       break;
-    }
     case expression_step::too_deep:
       output_error("Subscripts nested too deeply");
       break;
@@ -534,51 +284,7 @@ void run_expression(expression& e, FILE* ofile) {
   interp.template_ = e.end;
 }
 
-// Writes n in decimal, as "%d" would.
-void write_integer(FILE* ofile, int n) {
-  char digits[12];
-  char* p = digits + sizeof digits;
-  auto u = static_cast<unsigned>(n < 0 ? -n : n);
-  do {
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (n < 0)
-    *--p = '-';
-  write_bytes(ofile, p, static_cast<size_t>(digits + sizeof digits - p));
-}
-
 }  // namespace
-
-bool test_value(const value& v, record_type type) {
-  switch (type) {
-  case T_INTEGER:
-    return v.integer != 0;
-  case T_STRING:
-    return v.string && *v.string;
-  case T_PLACE:
-    return v.place;
-  case T_NOTE:
-    return v.note;
-  case T_XREF:
-    return v.xref;
-  case T_SOURCE:
-    return v.source;
-  case T_EVENT:
-    return v.event;
-  case T_INDIV:
-    return v.indiv;
-  case T_FAMILY:
-    return v.family;
-  case T_CONT:
-    return v.cont;
-  case T_URL:
-    return true;
-  case T_INDEX:
-    return v.index;
-  }
-  return false;
-}
 
 void collect_identifier(const char** ret) {
   const char*& t = interp.template_;
@@ -605,61 +311,6 @@ void variable(FILE* ofile) {
   };
   use_parsed(expression_slot(interp.template_), read,
              [ofile](expression& e) { run_expression(e, ofile); });
-}
-
-void indiv_select(const char* name) {
-  apply_entry(T_INDIV, find_selector(T_INDIV, name));
-}
-
-void family_select(const char* name) {
-  apply_entry(T_FAMILY, find_selector(T_FAMILY, name));
-}
-
-void event_select(const char* name) {
-  apply_entry(T_EVENT, find_selector(T_EVENT, name));
-}
-
-void note_select(const char* name) {
-  apply_entry(T_NOTE, find_selector(T_NOTE, name));
-}
-
-void source_select(const char* name) {
-  apply_entry(T_SOURCE, find_selector(T_SOURCE, name));
-}
-
-void cont_select(const char* name) {
-  apply_entry(T_CONT, find_selector(T_CONT, name));
-}
-
-void place_select(const char* name) {
-  apply_entry(T_PLACE, find_selector(T_PLACE, name));
-}
-
-void xref_select(const char* name) {
-  apply_entry(T_XREF, find_selector(T_XREF, name));
-}
-
-void index_select(const char* name) {
-  apply_entry(T_INDEX, find_selector(T_INDEX, name));
-}
-
-void write_value(FILE* ofile) {
-  switch (interp.current_type) {
-  case T_STRING:
-    if (interp.current_value.string)
-      write_string(ofile, interp.current_value.string);
-    break;
-  case T_URL:
-    // A URL is the text of current_url, whatever made it last.
-    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
-    break;
-  case T_INTEGER:
-    write_integer(ofile, static_cast<int16_t>(interp.current_value.integer + 1));
-    break;
-  default:
-    output_error("Attempt to output something not an integer or string");
-    break;
-  }
 }
 
 }  // namespace treeweft

@@ -180,6 +180,30 @@ inline std::string error(const char* kind, int line, const std::string& msg) {
          msg + "\n";
 }
 
+/// One template text, what it writes and the one message it gives (or "").
+struct expression_case {
+  const char* text;
+  const char* out;
+  const char* msg;  // the one message expected, or ""
+};
+
+/// Runs each case on a fresh individual page of root r; a message is
+/// expected on line 1.
+inline void check_individual(const expression_case* first, const expression_case* last,
+                             individual_record* r) {
+  for (const expression_case* c = first; c != last; ++c) {
+    SCOPED_TRACE(c->text);
+    page p = run_individual(c->text, r);
+    EXPECT_EQ(p.out, c->out);
+    EXPECT_EQ(p.err, *c->msg ? error("individual", 1, c->msg) : "");
+  }
+}
+
+template <size_t n>
+inline void check_individual(const expression_case (&cases)[n], individual_record* r) {
+  check_individual(cases, cases + n, r);
+}
+
 /// Fresh state and the family for every test.
 class template_test : public ::testing::Test {
  protected:

@@ -1,0 +1,110 @@
+// Selectors of every kind of record, and writing a value.
+#include <gtest/gtest.h>
+
+#include "template_fixture.h"
+
+namespace treeweft::testing {
+namespace {
+
+class Selectors : public template_test {};
+
+TEST_F(Selectors, WritingValues) {
+  set_variable("big", 32767);
+  const expression_case cases[] = {
+      {"${big}", "-32768", ""},
+      {"${@.ISMALE}${@.ISFEMALE}", "21", ""},
+      {"${@.EVENT}", "", "Attempt to output something not an integer or string"},
+      {"${@.TITLE}", "Sir", ""},
+  };
+  check_individual(cases, f->john);
+  EXPECT_EQ(run_individual("[${@.TITLE}][${@.NAME}]", f->nobody).out, "[][???]");
+}
+
+TEST_F(Selectors, IndividualRecords) {
+  const expression_case john[] = {
+      {"${@.XREF}|${@.NAME}|${@.SURNAME}|${@.TITLE}", "I1|John Smith|SMITH|Sir", ""},
+      {"${@.REFN}|${@.RFN}|${@.AFN}", "R1|0|", ""},
+      {"${@.FAMS.FAMILY.XREF}${@.FAMS.NEXT.FAMILY.XREF}${@.FAMS.NEXT.NEXT.FAMILY.XREF}", "F1F2",
+       ""},
+      {"${@.NOTE.TEXT}|${@.NOTE.NEXT.TEXT}", "Note one|Note two", ""},
+      {"${@.SOURCE.SOURCE.TEXT}", "Parish register", ""},
+      {"${@.EVENT.TAG}|${@.BIRTH.DATE}|${@.DEATH.DATE}", "BIRTH|1 JAN 1900|2 FEB 1970", ""},
+      {"${@.NEXT.XREF}", "I2", ""},
+      {"${@.FATHER.NAME}|${@.FATHER.FATHER.XREF}|${@.FAMC.FAMILY.XREF}", "???||", ""},
+      {"${@.Name.XREF}", "I1", "Unrecognized selector applied to individual record"},
+  };
+  check_individual(john, f->john);
+  const expression_case tom[] = {
+      {"${@.FATHER.NAME}+${@.MOTHER.NAME}", "John Smith+Mary Jones", ""},
+      {"${@.FAMC.FAMILY.XREF}", "F1", ""},
+      {"${@.BIRTH.DATE}", "1931", ""},  // the last of two
+  };
+  check_individual(tom, f->tom);
+  const expression_case nobody[] = {
+      {"${@.XREF}|${@.NAME}|${@.SURNAME}|${@.ISMALE}", "I4|???|???|1", ""},
+      {"${@.BIRTH.DATE}${@.EVENT.TAG}${@.NOTE.TEXT}${@.NEXT.XREF}", "", ""},
+      {"${@.NEXT.NAME}${@.NEXT.NEXT.XREF}${@.NEXT.ISFEMALE}", "???1", ""},
+  };
+  check_individual(nobody, f->nobody);
+}
+
+TEST_F(Selectors, OtherRecords) {
+  const expression_case cases[] = {
+      {"${@.FAMS.FAMILY.XREF}|${@.FAMS.FAMILY.REFN}", "F1|FR1", ""},
+      {"${@.FAMS.FAMILY.HUSBAND.XREF}|${@.FAMS.FAMILY.WIFE.XREF}", "I1|I2", ""},
+      {"${@.FAMS[1].FAMILY.WIFE.NAME}${@.FAMS[1].FAMILY.REFN}", "???", ""},
+      {"${@.FAMS.FAMILY.CHILDREN[1].INDIV.XREF}", "I4", ""},
+      {"${@.FAMS.FAMILY.NOTE.TEXT}|${@.FAMS.FAMILY.NEXT.XREF}", "Family note|", ""},
+      {"${@.FAMS.FAMILY.EVENT.TAG} ${@.FAMS.FAMILY.EVENT.DATE}", "MARRIAGE 1925", ""},
+      {"${@.FAMS.FAMILY.EVENT.PLACE.NAME}|${@.FAMS.FAMILY.EVENT.NEXT.DATE}", "York|", ""},
+      {"${@.FAMS.FAMILY.WIFE.FAMS.FAMILY.HUSBAND.NAME}", "John Smith", ""},
+      {"${@.EVENT.NEXT.PLACE.NAME}|${@.EVENT.PLACE.NOTE.TEXT}", "|", ""},
+      {"${@.NOTE.XREF}|${@.NOTE.CONT.TEXT}|${@.NOTE.CONT.NEXT.TEXT}", "|more one|more two", ""},
+      {"${@.NOTE.NEXT.CONT.TEXT}", "", ""},
+      {"${@.SOURCE.SOURCE.XREF}|${@.SOURCE.SOURCE.CONT.TEXT}", "S1|page 4", ""},
+      {"${@.SOURCE.NEXT.SOURCE.TEXT}", "", ""},
+  };
+  check_individual(cases, f->john);
+}
+
+TEST_F(Selectors, UnrecognizedNames) {
+  const expression_case cases[] = {
+      {"${@.FAMS.FAMILY.SOURCE.XREF}", "F1", "Unrecognized selector applied to family record"},
+      {"${@.EVENT.NAME.DATE}", "1 JAN 1900", "Unrecognized selector applied to event structure"},
+      {"${@.NOTE.DATE.TEXT}", "Note one", "Unrecognized selector applied to note structure"},
+      {"${@.SOURCE.SOURCE.NEXT.XREF}", "S1", "Unrecognized selector applied to source record"},
+      {"${@.NOTE.CONT.CONT.TEXT}", "more one",
+       "Unrecognized selector applied to continuation structure"},
+      {"${@.EVENT.PLACE.NEXT.NAME}", "London", "Unrecognized selector applied to place structure"},
+      {"${@.FAMS.XREF.FAMILY.XREF}", "F1", "Unrecognized selector applied to cross-reference"},
+  };
+  check_individual(cases, f->john);
+}
+
+TEST_F(Selectors, IndexNodes) {
+  page p = run_index(
+      "${@.FIRST.XREF} ${@.LAST.XREF} ${@.NEXT.FIRST.XREF} ${@.NEXT.PREV.LAST.XREF} "
+      "${@.PARENT.CHILDREN.NEXT.LAST.XREF} ${@.PREV.FIRST.XREF}.${@.FIRST.BIRTH.DATE}"
+      ".${@.NEXT.LAST.BIRTH.DATE}.${@.PARENT.PARENT.CHILDREN.FIRST.NAME}\n"
+      "${@.XREF.FIRST.XREF}\n",
+      f->first_leaf);
+  EXPECT_EQ(p.out, "I1 I2 I3 I2 I4 .1 JAN 1900..???\nI1\n");
+  EXPECT_EQ(p.err, error("index", 2, "Unrecognized selector applied to cross-reference"));
+}
+
+TEST_F(Selectors, TargetsOfTheWrongKindAreAbsent) {
+  const expression_case cases[] = {
+      {"${@.FAMS.INDIV.NAME}|${@.FAMS.SOURCE.TEXT}", "???|", ""},
+      {"${@.FAMS.FAMILY.CHILDREN.FAMILY.XREF}", "", ""},
+      {"${@.SOURCE.INDIV.XREF}${@.SOURCE.FAMILY.XREF}", "", ""},
+      // The kind goes with the list along NEXT and subscripts, and survives
+      // a subscript whose index is a list of another kind.
+      {"${@.FAMS.NEXT.FAMILY.XREF}${@.FAMS[1].FAMILY.XREF}", "F2F2", ""},
+      {"${@.FAMS[@.SOURCE].FAMILY.XREF}", "F1", "Subscript is not an integer variable"},
+  };
+  check_individual(cases, f->john);
+  EXPECT_EQ(run_individual("${@.FAMC.FAMILY.CHILDREN[1].INDIV.XREF}", f->tom).out, "I4");
+}
+
+}  // namespace
+}  // namespace treeweft::testing
