@@ -1,6 +1,7 @@
 // The driver: option scanning, template files and the run sequence.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -29,6 +30,27 @@ extern driver_state driver;
 /// for an unrecognised option, ':' for a missing argument (each after its
 /// message), or -1 at the end of the options.
 int getopt(int argc, char* const* argv, const char* optstring);
+
+/// The banner's texts, also printed by -v.
+extern const char version_string[];
+extern const char notice_string[];
+
+/// Flushes standard output and standard error, then ends the process.
+[[noreturn]] void finish(int status);
+/// Writes message to standard error and ends the process with status 1.
+[[noreturn]] void refuse(const char* message);
+
+/// The one-line usage message, to f.
+void usage(FILE* f, const char* program);
+/// Reads the options of the command line into the settings, from
+/// driver.optind on; -H, -v and refused options end the process.
+void scan_options(int argc, char** argv, const char* program);
+/// Settings that depend on others, then the individual template when no file
+/// gave one.
+void derive_settings();
+/// Prints the template that "-S -", "-t -" or "-T -" asked for and ends the
+/// process.
+[[noreturn]] void print_template(char which);
 
 /// Returns only if a consists of decimal digits (an empty a passes);
 /// otherwise reports the rest of a from its first non-digit and ends the
