@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs, from Debian's packages, what building treeweft needs, and says
+# what it installs. Run as root, or as a user who may use sudo.
+#   scripts/install-deps.sh          what building the two programs needs
+#   scripts/install-deps.sh --tests  also GoogleTest and the tools the tests use
+set -eu
+
+# The compiler and build tools, and FLTK for the window program.
+packages="g++ cmake ninja-build libfltk1.3-dev"
+case "${1:-}" in
+  "") ;;
+  --tests)
+    # GoogleTest for the unit tests; Xvfb, xauth and xdotool for the window
+    # tests; groff for the check of the manual pages.
+    packages="$packages libgtest-dev xvfb xauth xdotool groff"
+    ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
+
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
+    missing="$missing $p"
+done
+if [ -z "$missing" ]; then
+  echo "install-deps: already installed:$(printf ' %s' $packages)"
+  exit 0
+fi
+
+echo "install-deps: installing from Debian's packages:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+else
+  sudo="sudo"
+fi
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086  # the list is meant to split into words
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
