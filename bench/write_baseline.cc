@@ -1,8 +1,14 @@
-// The baseline a conversion is measured against: reads every file of a
-// generated site into memory, then times writing the same files (same paths,
-// same bytes) once each into a fresh directory.
+// The floor a conversion is measured against: one thread writing exactly
+// the files of a generated site (same paths, same sizes) with plain
+// open/write/close and nothing else. The bytes are taken from the site and
+// held in memory before the clock starts, so the timed part is only the
+// directory creation and the writing.
 //   write_baseline SITE_DIR TARGET_DIR
-// Prints the seconds the writing took.
+// Prints "SECONDS FILES BYTES".
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,42 +19,63 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+struct page {
+  std::string path;  // relative to the site
+  std::string bytes;
+};
+
+bool write_all(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0)
+      return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     fprintf(stderr, "usage: write_baseline SITE_DIR TARGET_DIR\n");
     return 1;
   }
   const fs::path site = argv[1], target = argv[2];
-  struct page {
-    fs::path path;
-    std::string bytes;
-  };
   std::vector<page> pages;
-  std::vector<fs::path> directories;
+  std::vector<std::string> directories;
+  unsigned long long total = 0;
   for (const auto& entry : fs::recursive_directory_iterator(site)) {
-    fs::path relative = fs::relative(entry.path(), site);
+    std::string relative = fs::relative(entry.path(), site).string();
     if (entry.is_directory()) {
       directories.push_back(relative);
     } else if (entry.is_regular_file()) {
       std::ifstream in(entry.path(), std::ios::binary);
       pages.push_back({relative, std::string(std::istreambuf_iterator<char>(in), {})});
+      total += pages.back().bytes.size();
     }
+  }
+  if (chdir(target.c_str()) != 0 && (mkdir(target.c_str(), 0777) != 0 || chdir(target.c_str()))) {
+    perror(target.c_str());
+    return 1;
   }
 
   auto start = std::chrono::steady_clock::now();
-  fs::create_directories(target);
   for (const auto& d : directories)
-    fs::create_directory(target / d);
+    mkdir(d.c_str(), 0777);
   for (const auto& p : pages) {
-    FILE* f = fopen((target / p.path).c_str(), "w");
-    if (!f) {
+    int fd = open(p.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0 || !write_all(fd, p.bytes) || close(fd) != 0) {
       perror(p.path.c_str());
       return 1;
     }
-    fwrite(p.bytes.data(), 1, p.bytes.size(), f);
-    fclose(f);
   }
   std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  printf("%.3f\n", took.count());
+  printf("%.3f %zu %llu\n", took.count(), pages.size(), total);
   return 0;
 }
