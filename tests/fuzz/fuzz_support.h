@@ -1,0 +1,27 @@
+// What the fuzz targets share: a fresh program state for each input, the
+// input as a stream, and quiet diagnostics.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace treeweft::fuzz {
+
+/// Gives every subsystem the state it has when the program starts.
+void reset_state();
+
+/// Sends the program's messages to /dev/null, so that the fuzzer's own
+/// report stays readable; TREEWEFT_FUZZ_VERBOSE=1 keeps them.
+void quiet_messages();
+
+/// The n bytes at data as a stream to read from; close it with fclose.
+/// `storage` must outlive the stream.
+FILE* open_bytes(const uint8_t* data, size_t n, std::string& storage);
+
+/// Reads the bytes as one GEDCOM input named "fuzz.ged" after the nodes
+/// already read.
+void read_bytes(const uint8_t* data, size_t n);
+
+}  // namespace treeweft::fuzz

@@ -1,0 +1,49 @@
+// The line reader on arbitrary bytes: every accepted line must become a
+// well-formed node, whatever the levels, identifiers and line ends.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "gedcom.h"
+
+using namespace treeweft;
+
+namespace {
+
+// Walks the tree without recursion (levels can nest a million deep) and
+// stops the run on a node the reader should never have made.
+void check_tree(const node* first) {
+  std::vector<const node*> pending{first};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    if (!n)
+      continue;
+    if (!n->rest || !n->line)
+      std::abort();
+    size_t length = std::strlen(n->line);
+    // The level digits open the line; the identifier and the rest lie after.
+    if (n->xref && n->xref <= n->line + length)
+      std::abort();
+    if (n->rest < n->line + length)
+      std::abort();
+    pending.push_back(n->siblings);
+    pending.push_back(n->children);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::quiet_messages();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::reset_state();
+  fuzz::read_bytes(data, size);
+  check_tree(reader.head.siblings);
+  check_tree(reader.head.children);
+  return 0;
+}
