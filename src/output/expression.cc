@@ -2,9 +2,12 @@
 // steps in the result registers.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "interpret.h"
 #include "output.h"
+#include "page_stream.h"
+#include "parsed_text.h"
 
 namespace treeweft {
 
@@ -183,6 +186,7 @@ void read_expression(expression& e) {
         return;
       }
       add_step(e, expression_step::select);
+      e.steps.back().name = name;
       e.steps.back().selector = resolve_selector(name);
       if (path_goes_on())
         continue;
@@ -311,6 +315,50 @@ void variable(FILE* ofile) {
   };
   use_parsed(expression_slot(interp.template_), read,
              [ofile](expression& e) { run_expression(e, ofile); });
+}
+
+std::string dump(const expression& e) {
+  std::string out;
+  for (const expression_step& s : e.steps) {
+    if (!out.empty())
+      out += ' ';
+    switch (s.kind) {
+    case expression_step::dollar:
+      out += "$$";
+      break;
+    case expression_step::root:
+      out += '@';
+      break;
+    case expression_step::url:
+      out += '&';
+      break;
+    case expression_step::read_variable:
+      out += s.name;
+      break;
+    case expression_step::select:
+      out += '.' + s.name;
+      break;
+    case expression_step::literal_index:
+      out += '[' + std::to_string(s.number);
+      break;
+    case expression_step::begin_index:
+      out += "[(";
+      break;
+    case expression_step::end_index:
+      out += ')';
+      break;
+    case expression_step::too_deep:
+      out += "<too deep>";
+      break;
+    case expression_step::unclosed:
+      out += "<unclosed>";
+      break;
+    case expression_step::apply_index:
+      out += ']';
+      break;
+    }
+  }
+  return out;
 }
 
 }  // namespace treeweft

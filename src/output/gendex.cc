@@ -4,8 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#include "include_files.h"
 #include "interpret.h"
 #include "output.h"
+#include "page_stream.h"
 
 namespace treeweft {
 namespace {

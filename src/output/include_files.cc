@@ -2,20 +2,22 @@
 // once, tells which names can exist, so that the built-in template's two
 // includes per page cost no failed open when, as usual, the file is missing.
 // The files the run creates are added to the listings read before.
+#include "include_files.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <string_view>
 
-#include "output.h"
-
 namespace treeweft {
+
+include_files_state include_files;
 
 namespace {
 
 include_files_state& state() {
-  return output.includes;
+  return include_files;
 }
 
 // A relative path of real names: no empty, "." or ".." component.

@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "include_files.h"
 #include "output.h"
+#include "page_stream.h"
+#include "parsed_text.h"
 #include "settings.h"
 
 namespace treeweft {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "include_files.h"
 #include "interpret.h"
 #include "settings.h"
 

@@ -1,9 +1,9 @@
 // Parsed template texts: what the interpreter has read of each text, kept by
 // position for as long as the text stays as it was read.
+#include "parsed_text.h"
+
 #include <cstdint>
 #include <cstring>
-
-#include "interpret.h"
 
 namespace treeweft {
 
@@ -46,6 +46,10 @@ T* slot(std::vector<T>& table, const char* position) {
 
 }  // namespace
 
+void parsed_text_deleter::operator()(parsed_text* p) const {
+  delete p;
+}
+
 parsed_text* find_parsed_text(const char* start) {
   if (!start)
     return nullptr;
@@ -70,7 +74,7 @@ parsed_text* find_parsed_text(const char* start) {
     return nullptr;
   if (texts.size() == texts_kept)
     texts.erase(texts.begin());
-  texts.push_back(std::make_unique<parsed_text>());
+  texts.emplace_back(new parsed_text);
   begin(*texts.back(), start, n);
   return texts.back().get();
 }

@@ -7,6 +7,7 @@
 
 #include "interpret.h"
 #include "output.h"
+#include "page_stream.h"
 
 namespace treeweft {
 namespace {

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "interpret.h"
+#include "page_stream.h"
+#include "parsed_text.h"
 
 namespace treeweft {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output.h"
+#include "parsed_text.h"
 #include "template_fixture.h"
 
 namespace treeweft::testing {
@@ -33,6 +34,33 @@ TEST_F(Expression, Syntax) {
       {"${@.NAME.XREF}", "John Smith", "Can't apply selector to an integer or string"},
   };
   check_individual(cases, f->john);
+}
+
+// The steps each text is read into, one word a step: "[(" and ")" enclose a
+// subscript's own expression, "]" applies the index.
+TEST_F(Expression, ReadIntoSteps) {
+  struct {
+    const char* text;
+    const char* steps;
+  } const cases[] = {
+      {"${@.FAMS[i].HUSBAND.&}", "@ .FAMS [( i ) ] .HUSBAND &"},
+      {"$$", "$$"},
+      {"$@.EVENT[0].DATE", "@ .EVENT [0 ] .DATE"},
+      {"$@[@.ISMALE][2]", "@ [( @ .ISMALE ) ] [2 ]"},
+      {"${i.NAME}", "i"},  // a variable takes no selectors
+      {"${@.FOO}", "@ .FOO"},
+      {"${@.EVENT[i.DATE}", "@ .EVENT [( i ) <unclosed> ] .DATE"},
+      {"${&}", "&"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    run_individual(c.text, f->john);
+    parsed_text* kept = find_parsed_text(c.text);
+    ASSERT_NE(kept, nullptr);
+    // The expression is kept at the character after its "$".
+    ASSERT_NE(kept->expressions[1], nullptr);
+    EXPECT_EQ(dump(*kept->expressions[1]), c.steps);
+  }
 }
 
 TEST_F(Expression, AnEmptyExpressionRepeatsThePreviousValue) {

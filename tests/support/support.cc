@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "include_files.h"
 #include "output.h"
 #include "settings.h"
 
@@ -20,6 +21,7 @@ void reset_all() {
   interp = interpreter_state{};
   finish_individual_output();
   output = output_state{};
+  include_files = include_files_state{};
 }
 
 node* read_text(const std::string& text, const char* name) {
