@@ -5,6 +5,7 @@
 #include "database.h"
 #include "driver.h"
 #include "gedcom.h"
+#include "include_files.h"
 #include "interpret.h"
 #include "output.h"
 #include "settings.h"
@@ -19,6 +20,7 @@ void reset_state() {
   db = database_state{};
   interp = interpreter_state{};
   output = output_state{};
+  include_files = include_files_state{};
 }
 
 void quiet_messages() {
