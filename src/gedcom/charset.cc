@@ -1,0 +1,257 @@
+// Decoding a whole input to UTF-8 by its character set: the names of the
+// character sets, the HEAD record's CHAR line, the code pages and UTF-8.
+#include "charset.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "charset_internal.h"
+#include "charset_tables.h"
+#include "utf8.h"
+
+namespace treeweft {
+
+namespace {
+
+struct charset_name {
+  const char* name;
+  charset set;
+};
+
+// The names found in HEAD CHAR lines, and the ones -e accepts besides.
+// UNICODE files are UTF-16, which the reader has already made UTF-8.
+const charset_name charset_names[] = {
+    {"ANSEL", charset::ansel},        {"UTF-8", charset::utf8},
+    {"UTF8", charset::utf8},          {"UNICODE", charset::utf8},
+    {"ANSI", charset::cp1252},        {"WINDOWS", charset::cp1252},
+    {"IBM WINDOWS", charset::cp1252}, {"ASCII", charset::cp1252},
+    {"IBMPC", charset::cp437},        {"IBM DOS", charset::cp437},
+    {"MSDOS", charset::cp437},        {"MACINTOSH", charset::mac_roman},
+    {"CP850", charset::cp850},        {"CP1250", charset::cp1250},
+    {"LATIN1", charset::latin1},      {"ISO-8859-1", charset::latin1},
+};
+
+bool same_letters(std::string_view a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
+      return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+bool is_line_end(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// One line of the input, split the way the line reader splits it.
+struct head_line {
+  int level = -1;  // -1 when the line has no level
+  std::string_view tag;
+  std::string_view value;
+};
+
+head_line split_line(std::string_view line) {
+  head_line out;
+  size_t i = line.find_first_not_of(' ');
+  if (i == line.npos || line[i] < '0' || line[i] > '9')
+    return out;
+  int level = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    level = level > 99 ? 100 : level * 10 + (line[i] - '0');
+  if (i == line.size() || line[i] != ' ')
+    return out;
+  out.level = level;
+  i = line.find_first_not_of(' ', i);
+  if (i != line.npos && line[i] == '@') {
+    size_t close = line.find('@', i + 1);
+    i = close == line.npos ? line.npos : line.find_first_not_of(' ', close + 1);
+  }
+  if (i == line.npos)
+    return out;
+  size_t end = line.find(' ', i);
+  out.tag = line.substr(i, end == line.npos ? line.npos : end - i);
+  if (end != line.npos)
+    out.value = trim_blanks(line.substr(end));
+  return out;
+}
+
+// Byte c read as Windows-1252.
+void append_cp1252_byte(std::string& out, unsigned char c) {
+  append_utf8(out, c < 0x80 ? c : cp1252_high[c - 0x80]);
+}
+
+// The length of the valid UTF-8 sequence at s[0, n), or 0 when it is not one.
+size_t utf8_sequence_size(const unsigned char* s, size_t n) {
+  unsigned char c = s[0];
+  if (c < 0x80)
+    return 1;
+  size_t size;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    size = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    size = 3;
+    if (c == 0xE0)
+      low = 0xA0;  // no overlong forms
+    if (c == 0xED)
+      high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    size = 4;
+    if (c == 0xF0)
+      low = 0x90;
+    if (c == 0xF4)
+      high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (n < size || s[1] < low || s[1] > high)
+    return 0;
+  for (size_t k = 2; k < size; ++k) {
+    if ((s[k] & 0xC0) != 0x80)
+      return 0;
+  }
+  return size;
+}
+
+// UTF-8 copied as it is, but for the bytes of invalid sequences, which are
+// read as Windows-1252.
+std::string decode_utf8(std::string_view text, long* first_invalid_line) {
+  std::string out;
+  out.reserve(text.size());
+  auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  long line = 1;
+  long invalid_line = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t size = utf8_sequence_size(s + i, text.size() - i);
+    if (size) {
+      out.append(text.data() + i, size);
+      // CR LF and LF CR are one line end, as the reader counts them.
+      if (is_line_end(text[i])) {
+        ++line;
+        if (i + 1 < text.size() && is_line_end(text[i + 1]) && text[i + 1] != text[i])
+          out += text[++i];
+      }
+      i += size;
+      continue;
+    }
+    if (!invalid_line)
+      invalid_line = line;
+    append_cp1252_byte(out, s[i++]);
+  }
+  if (first_invalid_line)
+    *first_invalid_line = invalid_line;
+  return out;
+}
+
+// One byte a character: ASCII below 0x80, the table above.
+std::string decode_code_page(std::string_view text, const char16_t* high) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      append_utf8(out, high ? high[c - 0x80] : c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+charset find_charset(std::string_view name) {
+  name = trim_blanks(name);
+  for (const charset_name& n : charset_names) {
+    if (same_letters(name, n.name))
+      return n.set;
+  }
+  return charset::unknown;
+}
+
+// The HEAD record runs from its level-0 line to the next level-0 line, and
+// can be long: every line of it is looked at. A value whose whole text is
+// not a known name is tried by its first word ("ANSEL 1.0").
+charset declared_charset(std::string_view text) {
+  bool in_head = false;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = pos;
+    while (end < text.size() && !is_line_end(text[end]))
+      ++end;
+    std::string_view whole = text.substr(pos, end - pos);
+    head_line line = split_line(whole.substr(0, whole.find('\0')));
+    pos = end + 1;
+    if (line.level == 0) {
+      if (in_head)
+        return charset::unknown;
+      in_head = line.tag == "HEAD";
+      if (!in_head)
+        return charset::unknown;
+    } else if (in_head && line.level == 1 && line.tag == "CHAR") {
+      charset set = find_charset(line.value);
+      if (set == charset::unknown)
+        set = find_charset(line.value.substr(0, line.value.find(' ')));
+      return set;
+    }
+  }
+  return charset::unknown;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    size_t size = utf8_sequence_size(s + i, text.size() - i);
+    if (!size)
+      return false;
+    i += size;
+  }
+  return true;
+}
+
+std::string decode_to_utf8(std::string_view text, charset cs, long* first_invalid_line) {
+  if (first_invalid_line)
+    *first_invalid_line = 0;
+  switch (cs) {
+  case charset::unknown:
+  case charset::utf8:
+    return decode_utf8(text, first_invalid_line);
+  case charset::ansel:
+    return decode_ansel(text);
+  case charset::cp1252:
+    return decode_code_page(text, cp1252_high);
+  case charset::cp437:
+    return decode_code_page(text, cp437_high);
+  case charset::cp850:
+    return decode_code_page(text, cp850_high);
+  case charset::cp1250:
+    return decode_code_page(text, cp1250_high);
+  case charset::mac_roman:
+    return decode_code_page(text, mac_roman_high);
+  case charset::latin1:
+    return decode_code_page(text, nullptr);
+  }
+  return std::string(text);
+}
+
+std::string convert_input_to_utf8(std::string_view text, charset forced, const char* name) {
+  charset cs = forced != charset::unknown ? forced : declared_charset(text);
+  if (cs == charset::unknown)
+    cs = is_valid_utf8(text) ? charset::utf8 : charset::cp1252;
+  long invalid_line = 0;
+  std::string out = decode_to_utf8(text, cs, &invalid_line);
+  if (invalid_line) {
+    fprintf(stderr, "%s: %ld: Invalid UTF-8 read as Windows-1252\n", name, invalid_line);
+  }
+  return out;
+}
+
+}  // namespace treeweft
