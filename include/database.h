@@ -68,7 +68,8 @@ struct individual_record {
   const char* xref = nullptr;
   name_structure* personal_name = nullptr;
   const char* title = nullptr;
-  char sex = 0;  // 'M', 'F' or 0
+  char sex = 0;             // 'M', 'F' or 0
+  bool is_private = false;  // presumed living under -l (privacy.cc)
   const char* refn = nullptr;
   const char* rfn = nullptr;
   const char* afn = nullptr;
@@ -83,6 +84,7 @@ struct individual_record {
   event_structure* events = nullptr;
   event_structure* lastevent = nullptr;
   individual_record* next = nullptr;  // next in name order
+  int ordinal = 0;  // position among the individuals in input order, for privacy.cc
 };
 
 struct family_record {
@@ -99,6 +101,7 @@ struct family_record {
   event_structure* events = nullptr;
   event_structure* lastevent = nullptr;
   family_record* next = nullptr;  // always null
+  int ordinal = 0;                // position among the families in input order, for privacy.cc
 };
 
 struct source_record {
@@ -204,8 +207,12 @@ name_structure* process_name(node* np);
 
 // Linking and name order.
 /// Resolves every reference, puts all_individuals into name order (stably)
-/// and chains them through next.
+/// and chains them through next: link_references, then order_individuals.
 void link_records(node* np);
+/// Resolves every reference and gathers all_individuals in input order.
+void link_references(node* np);
+/// Puts all_individuals into name order (stably) and chains them through next.
+void order_individuals();
 /// Resolves the references of one record, a note naming a NOTE record by
 /// its whole text among them.
 void link_individual_record(node* np);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arena.h"
@@ -149,6 +150,8 @@ void detect_encoding();
 /// Refills the input buffer with the next block; false at the end of the
 /// stream or after a read error (whose errno is kept in read_errno).
 bool fill_input();
+/// The tag of a line as written, also when it is not in gedcom_tags.
+std::string_view tag_word(const node* np);
 /// A new zero-filled node.
 node* newnode();
 /// "Insufficient memory available for processing." and status 1.

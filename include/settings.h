@@ -6,6 +6,9 @@
 
 namespace treeweft {
 
+/// What -l does with individuals presumed living; off without -l.
+enum class privacy_mode : int8_t { off, name, surname, living, omit };
+
 struct settings_state {
   int16_t capitalization = 1;         // 0 after -c: surnames keep their case
   int16_t files_per_directory = 100;  // -d
@@ -26,6 +29,11 @@ struct settings_state {
   const char* index_template = nullptr;       // -T, else the built-in text
   const char* surname_template = nullptr;     // -S, else the built-in text
   char print_template = 0;                    // 'S', 't' or 'T' after "-x -"
+  privacy_mode privacy = privacy_mode::off;   // -l
+  int reference_year = 0;                     // -y, else derived after the options
+  int maximum_age = 110;                      // -A
+  const char* private_name = "Living";        // -N: the placeholder name
+  bool list_private = false;                  // -L
 };
 
 extern settings_state settings;

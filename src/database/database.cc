@@ -13,33 +13,6 @@ database_state db;
 
 namespace {
 
-bool is_event_tag(int16_t code) {
-  switch (code) {
-  case TAG_ANUL:
-  case TAG_BURI:
-  case TAG_CENS:
-  case TAG_CHR:
-  case TAG_CHRA:
-  case TAG_CONF:
-  case TAG_DEAT:
-  case TAG_DIV:
-  case TAG_DIVF:
-  case TAG_ENGA:
-  case TAG_EMIG:
-  case TAG_GRAD:
-  case TAG_IMMI:
-  case TAG_NATU:
-  case TAG_ORDN:
-  case TAG_PROB:
-  case TAG_RETI:
-  case TAG_WILL:
-    return true;
-  default:
-    // CODE RUN BAPM..BLES and CODE RUN MARB..MARS
-    return (code >= TAG_BAPM && code <= TAG_BLES) || (code >= TAG_MARB && code <= TAG_MARS);
-  }
-}
-
 bool is_source_text_tag(int16_t code) {
   switch (code) {
   case TAG_AUTH:

@@ -10,6 +10,34 @@ inline int16_t code_of(const node* np) {
   return np->tag ? np->tag->value : 0;
 }
 
+/// Whether code is one of the 28 tags that make an event.
+inline bool is_event_tag(int16_t code) {
+  switch (code) {
+  case TAG_ANUL:
+  case TAG_BURI:
+  case TAG_CENS:
+  case TAG_CHR:
+  case TAG_CHRA:
+  case TAG_CONF:
+  case TAG_DEAT:
+  case TAG_DIV:
+  case TAG_DIVF:
+  case TAG_ENGA:
+  case TAG_EMIG:
+  case TAG_GRAD:
+  case TAG_IMMI:
+  case TAG_NATU:
+  case TAG_ORDN:
+  case TAG_PROB:
+  case TAG_RETI:
+  case TAG_WILL:
+    return true;
+  default:
+    // CODE RUN BAPM..BLES and CODE RUN MARB..MARS
+    return (code >= TAG_BAPM && code <= TAG_BLES) || (code >= TAG_MARB && code <= TAG_MARS);
+  }
+}
+
 /// Appends item (and whatever follows it) to the list head..last.
 template <typename T>
 void append(T*& head, T*& last, T* item) {

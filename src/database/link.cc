@@ -152,6 +152,11 @@ void sort_by_name(std::vector<individual_record*>& individuals) {
 }  // namespace
 
 void link_records(node* np) {
+  link_references(np);
+  order_individuals();
+}
+
+void link_references(node* np) {
   db.all_individuals.clear();
   db.all_individuals.reserve(static_cast<size_t>(db.total_individuals));
   for (; np; np = np->siblings) {
@@ -167,6 +172,9 @@ void link_records(node* np) {
       break;
     }
   }
+}
+
+void order_individuals() {
   sort_by_name(db.all_individuals);
   individual_record* next = nullptr;
   for (auto it = db.all_individuals.rbegin(); it != db.all_individuals.rend(); ++it) {

@@ -222,6 +222,24 @@ const char* fgetln(FILE* f, size_t* size) {
   return l.empty() ? nullptr : l.data();
 }
 
+std::string_view tag_word(const node* np) {
+  if (np->tag)
+    return np->tag->name;
+  // parse_line leaves the copy as: blanks, level, NUL, blanks, an optional
+  // "@" identifier NUL, blanks, the tag, then a NUL or the end of the text.
+  const char* p = np->line;
+  while (*p == ' ')
+    ++p;
+  p += std::strlen(p) + 1;
+  while (*p == ' ')
+    ++p;
+  if (np->xref)
+    p = np->xref + std::strlen(np->xref) + 1;
+  while (*p == ' ')
+    ++p;
+  return {p, std::strcspn(p, " ")};
+}
+
 node* newnode() {
   return reader.nodes.make();
 }

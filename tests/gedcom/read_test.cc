@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gedcom.h"
 #include "read_helpers.h"
@@ -83,6 +84,23 @@ TEST_F(LineSyntax, LineBufferKeepsOnlyLevelAsString) {
   EXPECT_EQ(n->hook, nullptr);
   EXPECT_EQ(n->children, nullptr);
   EXPECT_EQ(n->siblings, nullptr);
+}
+
+TEST_F(LineSyntax, TagWordOfKnownAndUnknownTags) {
+  read_text(
+      "0 @I1@ INDI\n"
+      "  1   RESN   privacy\n"
+      "1 @X2@ CREM\n"
+      "1 @X3@_CUSTOM text\n"
+      "1 CREM\n"
+      "1 NAME John\n");
+  const node* indi = reader.head.siblings;
+  ASSERT_NE(indi, nullptr);
+  std::vector<std::string_view> words{tag_word(indi)};
+  for (const node* c = indi->children; c; c = c->siblings)
+    words.push_back(tag_word(c));
+  EXPECT_EQ(words,
+            (std::vector<std::string_view>{"INDI", "RESN", "CREM", "_CUSTOM", "CREM", "NAME"}));
 }
 
 TEST_F(LineSyntax, RejectedLinesTakeNoStorage) {

@@ -1,0 +1,64 @@
+// Living people: who is presumed living, and the database redacted so that
+// no page, index, chart or GENDEX line can show what is known about them.
+#pragma once
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "database.h"
+
+namespace treeweft {
+
+/// The year of a date that gives none: above every year, so that the
+/// earliest of several years passes over it.
+constexpr int no_year = INT_MAX;
+
+/// The latest year a DATE text allows: the largest run of three or four
+/// digits ("BET 1880 AND 1890" gives 1890, "1700/01" 1700). no_year for
+/// "AFT ...", "FROM ..." without "TO", a calendar other than Gregorian or
+/// Julian, and digits only inside a parenthesised phrase.
+int latest_year(const char* date);
+
+/// "privacy" or "confidential" when the first word of a RESN text is one of
+/// them, in any case; null otherwise ("locked" restricts nothing here).
+const char* restriction_of(const char* text);
+
+/// What is known of an individual and its nearest relatives. Each year is
+/// the earliest of the latest years of the dated events meant, or no_year.
+struct privacy_evidence {
+  const char* restriction = nullptr;  // from a RESN line of the INDI record
+  bool has_death = false;             // a DEAT, BURI or CREM line, dated or not
+  int own = no_year;                  // the individual's events
+  int birth = no_year;                // its birth events, for the reason only
+  int parents = no_year;              // spouses of its FAMC families
+  int families = no_year;             // events of its FAMS families
+  int spouses = no_year;              // the other spouses of its FAMS families
+  int children = no_year;
+  int grandchildren = no_year;
+};
+
+/// Whether the individual is private: the first rule that holds decides, and
+/// one that nothing shows to be dead or old is presumed living.
+bool is_presumed_living(const privacy_evidence& e, int reference_year, int maximum_age);
+
+/// Why a private individual is private, as -L lists it: "RESN confidential",
+/// "born 1990", "event 2010" (no birth year), "relatives 1990" (nothing of
+/// its own dated) or "no evidence".
+std::string privacy_reason(const privacy_evidence& e);
+
+struct private_person {
+  const char* xref;  // null when the INDI line has no identifier
+  std::string reason;
+};
+
+/// Runs after link_references, with the settings' privacy mode on: decides
+/// every individual and redacts the database. Events and families under RESN
+/// privacy or confidential go for everyone; a private individual keeps its
+/// relations and (by mode) its name, nothing else, and its families lose
+/// their events and notes; with omit it leaves all_individuals. Returns the
+/// private individuals in input order. order_individuals must follow, so
+/// that name order goes by the names shown.
+std::vector<private_person> apply_privacy(node* first);
+
+}  // namespace treeweft

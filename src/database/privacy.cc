@@ -1,0 +1,385 @@
+// Living people: the year of a date, the rules that presume an individual
+// living, and the redaction of the database before anything reads it.
+#include "privacy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "helpers.h"
+#include "settings.h"
+
+namespace treeweft {
+
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+  return (static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if ((static_cast<unsigned char>(a[i]) | 0x20u) != (static_cast<unsigned char>(b[i]) | 0x20u))
+      return false;
+  }
+  return true;
+}
+
+// The earliest of the latest years of the events in a list, and of those
+// among them whose tag is `code`.
+struct event_years {
+  int any = no_year;
+  int of_code = no_year;
+  bool has_death = false;
+};
+
+event_years years_of(const event_structure* events, int16_t code) {
+  event_years y;
+  for (const event_structure* e = events; e; e = e->next) {
+    int year = latest_year(e->date);
+    y.any = std::min(y.any, year);
+    if (e->tag->value == code)
+      y.of_code = std::min(y.of_code, year);
+    if (e->tag->value == TAG_DEAT || e->tag->value == TAG_BURI)
+      y.has_death = true;
+  }
+  return y;
+}
+
+// Keeps the elements of head..last for which keep holds, in order.
+template <typename T, typename Keep>
+void filter_list(T*& head, T*& last, Keep keep) {
+  T** link = &head;
+  last = nullptr;
+  for (T* e = head; e;) {
+    T* next = e->next;
+    if (keep(e)) {
+      *link = e;
+      link = &e->next;
+      last = e;
+    }
+    e = next;
+  }
+  *link = nullptr;
+}
+
+// What the sub-lines of a level-0 line say: a RESN restriction, a CREM
+// line, and the events carrying RESN privacy or confidential.
+struct record_lines {
+  const char* restriction = nullptr;
+  bool cremated = false;
+  std::vector<const event_structure*> restricted_events;
+};
+
+const char* restriction_below(const node* np) {
+  for (const node* c = np->children; c; c = c->siblings) {
+    if (tag_word(c) == "RESN") {
+      if (const char* r = restriction_of(c->rest))
+        return r;
+    }
+  }
+  return nullptr;
+}
+
+record_lines read_lines(const node* np) {
+  record_lines lines;
+  for (const node* c = np->children; c; c = c->siblings) {
+    std::string_view word = tag_word(c);
+    if (word == "RESN" && !lines.restriction) {
+      lines.restriction = restriction_of(c->rest);
+    } else if (word == "CREM") {
+      lines.cremated = true;
+    } else if (is_event_tag(code_of(c)) && c->hook && restriction_below(c)) {
+      lines.restricted_events.push_back(static_cast<const event_structure*>(c->hook));
+    }
+  }
+  return lines;
+}
+
+template <typename R>
+void drop_restricted_events(R* r, const std::vector<const event_structure*>& restricted) {
+  if (restricted.empty())
+    return;
+  filter_list(r->events, r->lastevent, [&](const event_structure* e) {
+    return std::find(restricted.begin(), restricted.end(), e) == restricted.end();
+  });
+}
+
+// The records of the run by input position, with what decides each.
+struct privacy_pass {
+  std::vector<individual_record*> people;
+  std::vector<family_record*> families;
+  std::vector<privacy_evidence> evidence;  // per individual
+  std::vector<int> family_events;          // earliest year of each family's events
+  std::vector<int> family_children;        // of its children's events
+  std::vector<int> family_grandchildren;   // of its grandchildren's events
+  std::vector<char> family_restricted;     // RESN privacy or confidential
+};
+
+const individual_record* individual_of(const struct xref* x) {
+  return x ? x->pointer.individual : nullptr;
+}
+
+// Reads every INDI and FAM record: its ordinal, its own years, its RESN and
+// CREM lines; drops its restricted events once their years are taken.
+void read_records(privacy_pass& pass, node* first) {
+  for (node* np = first; np; np = np->siblings) {
+    if (code_of(np) == TAG_INDI) {
+      auto* r = static_cast<individual_record*>(np->hook);
+      r->ordinal = static_cast<int>(pass.people.size());
+      pass.people.push_back(r);
+      record_lines lines = read_lines(np);
+      event_years years = years_of(r->events, TAG_BIRT);
+      privacy_evidence e;
+      e.restriction = lines.restriction;
+      e.has_death = years.has_death || lines.cremated;
+      e.own = years.any;
+      e.birth = years.of_code;
+      pass.evidence.push_back(e);
+      drop_restricted_events(r, lines.restricted_events);
+    } else if (code_of(np) == TAG_FAM) {
+      auto* f = static_cast<family_record*>(np->hook);
+      f->ordinal = static_cast<int>(pass.families.size());
+      pass.families.push_back(f);
+      record_lines lines = read_lines(np);
+      pass.family_events.push_back(years_of(f->events, 0).any);
+      pass.family_restricted.push_back(lines.restriction != nullptr);
+      drop_restricted_events(f, lines.restricted_events);
+    }
+  }
+}
+
+// The years that relatives give, one step to each kind of relative, so the
+// whole pass is linear in the number of references: children's years per
+// family, then through each child's own families the grandchildren's.
+void gather_relatives(privacy_pass& pass) {
+  auto own = [&](const individual_record* r) {
+    return r ? pass.evidence[static_cast<size_t>(r->ordinal)].own : no_year;
+  };
+  size_t nf = pass.families.size();
+  pass.family_children.assign(nf, no_year);
+  for (size_t f = 0; f < nf; ++f) {
+    for (const struct xref* c = pass.families[f]->children; c; c = c->next)
+      pass.family_children[f] = std::min(pass.family_children[f], own(individual_of(c)));
+  }
+  std::vector<int> children_of_person(pass.people.size(), no_year);
+  for (size_t i = 0; i < pass.people.size(); ++i) {
+    for (const struct xref* x = pass.people[i]->fams; x; x = x->next) {
+      if (const family_record* f = x->pointer.family)
+        children_of_person[i] =
+            std::min(children_of_person[i], pass.family_children[static_cast<size_t>(f->ordinal)]);
+    }
+  }
+  pass.family_grandchildren.assign(nf, no_year);
+  for (size_t f = 0; f < nf; ++f) {
+    for (const struct xref* c = pass.families[f]->children; c; c = c->next) {
+      if (const individual_record* child = individual_of(c))
+        pass.family_grandchildren[f] = std::min(
+            pass.family_grandchildren[f], children_of_person[static_cast<size_t>(child->ordinal)]);
+    }
+  }
+  for (size_t i = 0; i < pass.people.size(); ++i) {
+    const individual_record* r = pass.people[i];
+    privacy_evidence& e = pass.evidence[i];
+    for (const struct xref* x = r->famc; x; x = x->next) {
+      if (const family_record* f = x->pointer.family)
+        e.parents =
+            std::min({e.parents, own(individual_of(f->husband)), own(individual_of(f->wife))});
+    }
+    for (const struct xref* x = r->fams; x; x = x->next) {
+      const family_record* f = x->pointer.family;
+      if (!f)
+        continue;
+      auto k = static_cast<size_t>(f->ordinal);
+      e.families = std::min(e.families, pass.family_events[k]);
+      for (const individual_record* spouse : {individual_of(f->husband), individual_of(f->wife)}) {
+        if (spouse != r)
+          e.spouses = std::min(e.spouses, own(spouse));
+      }
+      e.children = std::min(e.children, pass.family_children[k]);
+      e.grandchildren = std::min(e.grandchildren, pass.family_grandchildren[k]);
+    }
+  }
+}
+
+// The name a private individual shows: the placeholder as given name, with
+// the surname kept when `surname` is not empty.
+name_structure* placeholder_name(const char* surname) {
+  name_structure* n = db.names.make();
+  std::string text = settings.private_name;
+  if (surname && *surname) {
+    // As a NAME line "Living /SMITH/" is stored: each slash a blank.
+    n->surname_start = static_cast<int>(text.size()) + 1;
+    text += "  ";
+    text += surname;
+    n->surname_end = static_cast<int>(text.size());
+    text += ' ';
+    n->has_slash = true;
+  }
+  n->name = db.texts.copy(text.data(), text.size());
+  n->surname = db.texts.copy(n->has_slash ? surname : "");
+  return n;
+}
+
+void redact_individual(individual_record* r) {
+  r->is_private = true;
+  r->title = r->refn = r->rfn = r->afn = nullptr;
+  r->notes = r->lastnote = nullptr;
+  r->events = r->lastevent = nullptr;
+  r->sources = r->lastsource = nullptr;
+  switch (settings.privacy) {
+  case privacy_mode::surname:
+    r->personal_name = placeholder_name(r->personal_name ? r->personal_name->surname : nullptr);
+    break;
+  case privacy_mode::living:
+  case privacy_mode::omit:
+    r->personal_name = placeholder_name(nullptr);
+    break;
+  default:
+    break;
+  }
+}
+
+bool has_private_spouse(const family_record* f) {
+  const individual_record* h = individual_of(f->husband);
+  const individual_record* w = individual_of(f->wife);
+  return (h && h->is_private) || (w && w->is_private);
+}
+
+}  // namespace
+
+int latest_year(const char* date) {
+  if (!date)
+    return no_year;
+  int latest = -1;
+  bool from = false;
+  bool to = false;
+  int phrase_depth = 0;  // inside parentheses
+  const char* p = date;
+  while (*p) {
+    if (*p == '(') {
+      ++phrase_depth;
+      ++p;
+    } else if (*p == ')') {
+      phrase_depth -= phrase_depth > 0;
+      ++p;
+    } else if (phrase_depth > 0) {
+      ++p;
+    } else if (*p == '@') {
+      // A calendar escape such as @#DJULIAN@.
+      const char* close = std::strchr(p + 1, '@');
+      std::string_view calendar(p + 1,
+                                close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1));
+      if (!same_ignoring_case(calendar, "#DGREGORIAN") && !same_ignoring_case(calendar, "#DJULIAN"))
+        return no_year;
+      p = close ? close + 1 : p + 1 + calendar.size();
+    } else if (is_digit(*p)) {
+      const char* start = p;
+      int year = 0;
+      for (; is_digit(*p); ++p)
+        year = p - start < 4 ? year * 10 + (*p - '0') : year;
+      if (p - start == 3 || p - start == 4)
+        latest = std::max(latest, year);
+    } else if (is_letter(*p)) {
+      const char* start = p;
+      while (is_letter(*p))
+        ++p;
+      std::string_view word(start, static_cast<size_t>(p - start));
+      if (same_ignoring_case(word, "AFT"))
+        return no_year;
+      from = from || same_ignoring_case(word, "FROM");
+      to = to || same_ignoring_case(word, "TO");
+    } else {
+      ++p;
+    }
+  }
+  if (latest < 0 || (from && !to))
+    return no_year;
+  return latest;
+}
+
+const char* restriction_of(const char* text) {
+  if (!text)
+    return nullptr;
+  std::string_view word(text, std::strcspn(text, " "));
+  if (same_ignoring_case(word, "privacy"))
+    return "privacy";
+  if (same_ignoring_case(word, "confidential"))
+    return "confidential";
+  return nullptr;
+}
+
+bool is_presumed_living(const privacy_evidence& e, int reference_year, int maximum_age) {
+  if (e.restriction)
+    return true;
+  if (e.has_death)
+    return false;
+  const long oldest = static_cast<long>(reference_year) - maximum_age;
+  auto by = [](int year, long limit) { return year != no_year && year <= limit; };
+  if (by(e.own, oldest))
+    return false;
+  if (by(e.parents, oldest - 45))
+    return false;
+  if (by(e.families, oldest + 10) || by(e.spouses, oldest - 40))
+    return false;
+  if (by(e.children, oldest + 15) || by(e.grandchildren, oldest + 30))
+    return false;
+  return true;
+}
+
+std::string privacy_reason(const privacy_evidence& e) {
+  if (e.restriction)
+    return std::string("RESN ") + e.restriction;
+  if (e.birth != no_year)
+    return "born " + std::to_string(e.birth);
+  if (e.own != no_year)
+    return "event " + std::to_string(e.own);
+  int relatives = std::min({e.parents, e.families, e.spouses, e.children, e.grandchildren});
+  if (relatives != no_year)
+    return "relatives " + std::to_string(relatives);
+  return "no evidence";
+}
+
+std::vector<private_person> apply_privacy(node* first) {
+  privacy_pass pass;
+  read_records(pass, first);
+  gather_relatives(pass);
+
+  std::vector<private_person> private_people;
+  for (size_t i = 0; i < pass.people.size(); ++i) {
+    const privacy_evidence& e = pass.evidence[i];
+    if (!is_presumed_living(e, settings.reference_year, settings.maximum_age))
+      continue;
+    individual_record* r = pass.people[i];
+    redact_individual(r);
+    private_people.push_back({r->xref, privacy_reason(e)});
+  }
+
+  // A restricted family is left out: no one reaches it any more.
+  auto open_family = [&](const struct xref* x) {
+    return !x->pointer.family ||
+           !pass.family_restricted[static_cast<size_t>(x->pointer.family->ordinal)];
+  };
+  for (individual_record* r : pass.people) {
+    filter_list(r->fams, r->lastfams, open_family);
+    filter_list(r->famc, r->lastfamc, open_family);
+  }
+  for (family_record* f : pass.families) {
+    if (has_private_spouse(f)) {
+      f->events = f->lastevent = nullptr;
+      f->notes = f->lastnote = nullptr;
+      f->sources = f->lastsource = nullptr;
+    }
+  }
+  if (settings.privacy == privacy_mode::omit) {
+    std::erase_if(db.all_individuals, [](const individual_record* r) { return r->is_private; });
+  }
+  return private_people;
+}
+
+}  // namespace treeweft
