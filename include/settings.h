@@ -34,6 +34,7 @@ struct settings_state {
   int maximum_age = 110;                      // -A
   const char* private_name = "Living";        // -N: the placeholder name
   bool list_private = false;                  // -L
+  const char* output_directory = nullptr;     // -o; null: the working directory
 };
 
 extern settings_state settings;

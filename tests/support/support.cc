@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
 #include "settings.h"
@@ -22,6 +23,7 @@ void reset_all() {
   finish_individual_output();
   output = output_state{};
   include_files = include_files_state{};
+  file_writer.failed = false;
 }
 
 node* read_text(const std::string& text, const char* name) {

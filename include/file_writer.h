@@ -1,0 +1,54 @@
+// The writer of output files. Every page, index page, surname page and
+// GENDEX.txt is handed over whole, by its path in the site; the writer
+// alone joins that path to the output root.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace treeweft {
+
+enum class write_result {
+  unchanged,    // the file already held these bytes and was left alone
+  written,      // the file now holds them
+  not_created,  // no file could be made under that name (the caller reports)
+  failed,       // a write or close failed ("Failed to write" was reported)
+};
+
+/// What the writer keeps across files. Safe to use from several threads.
+struct file_writer_state {
+  std::atomic<bool> failed{false};            // some file was not created or not written
+  std::atomic<unsigned long> temporaries{0};  // temporary names used so far
+};
+
+extern file_writer_state file_writer;
+
+/// Where the file at the site path `path` lies: under the output root, or
+/// in the working directory when no root is set.
+std::string output_path(std::string_view path);
+
+/// Makes the file at the site path `path` hold exactly `bytes`. A regular
+/// file that already holds them is not touched, so it keeps its modification
+/// time; otherwise the bytes go to a new temporary file in the same directory,
+/// which is then renamed over the name (a symbolic link there is replaced,
+/// never followed, and an interrupted run leaves the old file or the new one,
+/// not half of one). A failed write or close is reported as
+/// "Failed to write <path>: <error>"; both failures mark the run as failed.
+write_result write_output_file(const std::string& path, std::string_view bytes);
+
+/// Creates the directory at the site path `path`. An existing one is fine and
+/// a failure is not reported: the pages that then cannot be created are.
+void create_output_directory(const std::string& path);
+
+/// Flushes and closes standard output; on failure reports
+/// "Failed to write stdout: <error>" and marks the run as failed.
+void finish_standard_output();
+
+/// The exit status the run has earned so far: 1 once a file or standard
+/// output failed, else 0.
+inline int output_status() {
+  return file_writer.failed ? 1 : 0;
+}
+
+}  // namespace treeweft

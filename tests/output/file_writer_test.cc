@@ -1,0 +1,188 @@
+// The file writer: unchanged files are left alone, anything else under the
+// name is replaced whole, and every failure is reported and remembered.
+#include "file_writer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "settings.h"
+#include "support.h"
+
+namespace treeweft::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileWriter : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_all(); }
+  void TearDown() override { settings = settings_state{}; }
+
+  scoped_temp_dir dir;
+};
+
+// Every name in the working directory, hidden ones (temporaries) included.
+std::set<std::string> names_here() {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator("."))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+// Sets path's modification time (of the link itself, for a link) well into
+// the past, so that any rewrite shows.
+void age(const char* path) {
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
+}
+
+long long mtime_of(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0 ? static_cast<long long>(st.st_mtim.tv_sec) : -1;
+}
+
+TEST_F(FileWriter, LeavesEqualBytesAloneAndReplacesAnythingElse) {
+  enum prior { nothing, file, link_to_equal, dangling_link, fifo };
+  struct {
+    const char* about;
+    prior kind;
+    const char* old_bytes;
+    write_result result;
+  } const cases[] = {
+      {"a new file", nothing, "", write_result::written},
+      {"the same bytes", file, "<P>page</P>\n", write_result::unchanged},
+      {"one byte more", file, "<P>page</P>\n\n", write_result::written},
+      {"one byte less", file, "<P>page</P>", write_result::written},
+      {"the last byte differs", file, "<P>page</P>!", write_result::written},
+      {"an empty file", file, "", write_result::written},
+      {"a link to a file of the same bytes", link_to_equal, "<P>page</P>\n", write_result::written},
+      {"a link to nothing", dangling_link, "", write_result::written},
+      {"a FIFO, which must not stop the run", fifo, "", write_result::written},
+  };
+  const std::string page = "<P>page</P>\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.about);
+    fs::remove_all("page.htm");
+    fs::remove_all("target.htm");
+    switch (c.kind) {
+    case nothing:
+      break;
+    case file:
+      write_file("page.htm", c.old_bytes);
+      break;
+    case link_to_equal:
+      write_file("target.htm", c.old_bytes);
+      age("target.htm");
+      fs::create_symlink("target.htm", "page.htm");
+      break;
+    case dangling_link:
+      fs::create_symlink("target.htm", "page.htm");
+      break;
+    case fifo:
+      ASSERT_EQ(mkfifo("page.htm", 0644), 0);
+      break;
+    }
+    age("page.htm");
+
+    EXPECT_EQ(write_output_file("page.htm", page), c.result);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("page.htm")));
+    EXPECT_EQ(read_file("page.htm"), page);
+    EXPECT_EQ(mtime_of("page.htm") == 1000000000, c.result == write_result::unchanged);
+    if (c.kind == link_to_equal) {
+      // The link's target is neither written nor touched.
+      EXPECT_EQ(read_file("target.htm"), c.old_bytes);
+      EXPECT_EQ(mtime_of("target.htm"), 1000000000);
+    }
+    std::set<std::string> expected{"page.htm"};
+    if (c.kind == link_to_equal)
+      expected.insert("target.htm");
+    EXPECT_EQ(names_here(), expected) << "no temporary file is left";
+    EXPECT_FALSE(file_writer.failed);
+  }
+}
+
+TEST_F(FileWriter, ReplacedFileKeepsItsPermissions) {
+  write_file("page.htm", "old");
+  chmod("page.htm", 0640);
+  ASSERT_EQ(write_output_file("page.htm", "new"), write_result::written);
+  struct stat st;
+  ASSERT_EQ(stat("page.htm", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileWriter, NameThatCannotBeMadeIsNotCreatedAndFailsTheRun) {
+  fs::create_directory("page.htm");
+  write_file("page.htm/inside", "kept");
+  write_file("plain", "a file, not a directory");
+  const char* const paths[] = {
+      "page.htm",         // a directory in the way
+      "plain/page.htm",   // a directory part that is a regular file
+      "missing/page.htm"  // a directory part that does not exist
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    file_writer.failed = false;
+    EXPECT_EQ(write_output_file(path, "bytes"), write_result::not_created);
+    EXPECT_TRUE(file_writer.failed);
+    EXPECT_EQ(output_status(), 1);
+  }
+  EXPECT_EQ(read_file("page.htm/inside"), "kept");
+  EXPECT_EQ(names_here(), (std::set<std::string>{"page.htm", "plain"}));
+}
+
+// Writes GENDEX.txt under a file-size limit, which makes writes past it fail
+// with EFBIG: a real failing write, without filling a disk. Exits 0 when the
+// failure was seen and the old file stands alone, as before.
+[[noreturn]] void write_past_size_limit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  bool failed = write_output_file("GENDEX.txt", std::string(10000, 'x')) == write_result::failed;
+  bool kept = read_file("GENDEX.txt") == "old contents\n";
+  bool clean = names_here() == std::set<std::string>{"GENDEX.txt"};
+  std::exit(failed && kept && clean && output_status() == 1 ? 0 : 2);
+}
+
+TEST_F(FileWriter, FailedWriteIsReportedAndKeepsTheOldFile) {
+  write_file("GENDEX.txt", "old contents\n");
+  EXPECT_EXIT(write_past_size_limit(), ::testing::ExitedWithCode(0),
+              "^Failed to write GENDEX.txt: File too large\n$");
+}
+
+TEST_F(FileWriter, PathsLieUnderTheOutputRoot) {
+  EXPECT_EQ(output_path("d0001/s0000001.htm"), "d0001/s0000001.htm");
+  fs::create_directory("site");
+  for (const char* root : {"site", "site/"}) {
+    SCOPED_TRACE(root);
+    settings.output_directory = root;
+    EXPECT_EQ(output_path("d0001/s0000001.htm"), "site/d0001/s0000001.htm");
+    create_output_directory("d0001");
+    EXPECT_EQ(write_output_file("d0001/s0000001.htm", root), write_result::written);
+    EXPECT_EQ(read_file("site/d0001/s0000001.htm"), root);
+  }
+  EXPECT_EQ(names_here(), std::set<std::string>{"site"});
+}
+
+TEST_F(FileWriter, FailingStandardOutputFailsTheRun) {
+  EXPECT_EXIT(
+      {
+        if (!std::freopen("/dev/full", "w", stdout))
+          std::exit(3);
+        std::printf("banner\n");
+        finish_standard_output();
+        std::exit(output_status() == 1 ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "^Failed to write stdout: No space left on device\n$");
+}
+
+}  // namespace
+}  // namespace treeweft::testing
