@@ -39,6 +39,10 @@ std::string surname_file();
 /// Forms into dest the URL of the record in interp.current_value, as seen
 /// from an index page (doing_index 1) or an individual page.
 void construct_url(std::string& dest);
+/// Makes r (which may be absent) the current value, an individual, and forms
+/// its URL into interp.current_url, as seen from an index page or an
+/// individual page; returns that URL.
+const std::string& url_of_individual(individual_record* r, bool from_index_page);
 
 /// Page files open across calls. Consecutive individuals that share a file
 /// are written through one open stream.

@@ -71,12 +71,8 @@ void output_gendex(individual_record* rt) {
   std::vector<char> buffer(1 << 16);
   setvbuf(ofile, buffer.data(), _IOFBF, buffer.size());
   for (individual_record* r = rt; r; r = r->next) {
-    interp.current_type = T_INDIV;
-    interp.current_value.indiv = r;
-    interp.doing_index = 1;
-    construct_url(interp.current_url);
-    interp.doing_index = 0;
-    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
+    const std::string& url = url_of_individual(r, true);
+    write_bytes(ofile, url.data(), url.size());
     write_char(ofile, '|');
 
     const name_structure* name = r->personal_name;

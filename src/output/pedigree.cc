@@ -125,9 +125,7 @@ void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
 
 void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr) {
   if (indiv) {
-    interp.current_value.indiv = indiv;
-    interp.current_type = T_INDIV;
-    construct_url(interp.current_url);
+    url_of_individual(indiv, interp.doing_index != 0);
   } else {
     interp.current_url.clear();
   }

@@ -191,20 +191,12 @@ TEST_F(Expression, DeeplyNestedSubscriptsStop) {
 // The URL itself is construct_url's business; the expression hands on
 // whatever it made, as a value that takes no selectors or subscripts.
 TEST_F(Expression, UrlsComeFromConstructUrl) {
-  auto url_of = [](value v, record_type type) {
-    interp.current_value = v;
-    interp.current_type = type;
-    std::string url;
-    construct_url(url);
-    return url;
-  };
-  value v{};
-  v.indiv = f->john;
-  std::string john_url = url_of(v, T_INDIV);
-  v.indiv = f->mary;
-  std::string mary_url = url_of(v, T_INDIV);
-  v.index = f->first_leaf;
-  std::string leaf_url = url_of(v, T_INDEX);
+  std::string john_url = url_of_individual(f->john, false);
+  std::string mary_url = url_of_individual(f->mary, false);
+  interp.current_value.index = f->first_leaf;
+  interp.current_type = T_INDEX;
+  std::string leaf_url;
+  construct_url(leaf_url);
 
   // "$[" works on the current value: here a URL, which ignores it. After
   // "&" only a "}" continues the expression.

@@ -109,6 +109,19 @@ std::string lowered(std::string path) {
   return path;
 }
 
+// Appends the URL of r's page as linked from an index page or from an
+// individual page, before the lower-case pass.
+void append_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
+  if (settings.indivs_per_directory != 0 && !from_index_page)
+    dest += "../";
+  append_location(dest, r);
+  if (settings.indivs_per_file != 0) {
+    dest += '#';
+    if (r && r->xref)
+      dest += r->xref;
+  }
+}
+
 }  // namespace
 
 std::string safe_name(const char* id) {
@@ -154,15 +167,7 @@ std::string surname_file() {
 void construct_url(std::string& dest) {
   dest.clear();
   if (interp.current_type == T_INDIV) {
-    const individual_record* r = interp.current_value.indiv;
-    if (settings.indivs_per_directory != 0 && !interp.doing_index)
-      dest = "../";
-    append_location(dest, r);
-    if (settings.indivs_per_file != 0) {
-      dest += '#';
-      if (r && r->xref)
-        dest += r->xref;
-    }
+    append_individual_url(dest, interp.current_value.indiv, interp.doing_index != 0);
   } else if (interp.current_type == T_INDEX) {
     // An absent node (the parent of the root) has no page: its URL is empty.
     if (const index_node* n = interp.current_value.index)
@@ -172,6 +177,16 @@ void construct_url(std::string& dest) {
   }
   // The fragment names an anchor, which keeps its case.
   lower_case(dest, '#');
+}
+
+const std::string& url_of_individual(individual_record* r, bool from_index_page) {
+  interp.current_value.indiv = r;
+  interp.current_type = T_INDIV;
+  std::string& url = interp.current_url;
+  url.clear();
+  append_individual_url(url, r, from_index_page);
+  lower_case(url, '#');
+  return url;
 }
 
 }  // namespace treeweft
