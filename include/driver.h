@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ void scan_options(int argc, char** argv, const char* program);
 /// Settings that depend on others, then the individual template when no file
 /// gave one.
 void derive_settings();
+
+/// The reference year of -l when -y gives none: the UTC year of
+/// SOURCE_DATE_EPOCH when that is a number of seconds, else of now.
+int default_reference_year(const char* source_date_epoch, std::time_t now);
+
 /// Prints the template that "-S -", "-t -" or "-T -" asked for and ends the
 /// process.
 [[noreturn]] void print_template(char which);

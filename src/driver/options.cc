@@ -2,6 +2,9 @@
 // of number arguments, and the settings that follow from the options.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "driver.h"
 #include "settings.h"
@@ -11,7 +14,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:L";
 
 void print_help() {
   printf(
@@ -36,7 +39,30 @@ void print_help() {
       " -t individual_template\tSpecify a template file for individuals.\n"
       " -T index_template\tSpecify a template file for individual index.\n"
       " -w index_width\t\tCreate hierarchical index of specified width\n"
-      "\t\t\t(0 means put all individuals in one index file)\n");
+      "\t\t\t(0 means put all individuals in one index file)\n"
+      "\n"
+      "Further options:\n"
+      " -l mode\t\tKeep living people private: name, surname, living or omit.\n"
+      " -y year\t\tReference year for -l (default: this year).\n"
+      " -A years\t\tMaximum age for -l (default 110).\n"
+      " -N text\t\tName shown for private people (default Living).\n"
+      " -L\t\t\tList the private people on standard error.\n");
+}
+
+// -l: what becomes of the individuals presumed living.
+privacy_mode privacy_mode_named(const char* a) {
+  static constexpr struct {
+    const char* name;
+    privacy_mode mode;
+  } modes[] = {{"name", privacy_mode::name},
+               {"surname", privacy_mode::surname},
+               {"living", privacy_mode::living},
+               {"omit", privacy_mode::omit}};
+  for (const auto& m : modes) {
+    if (std::strcmp(a, m.name) == 0)
+      return m.mode;
+  }
+  refuse("Privacy mode must be one of name, surname, living, omit\n");
 }
 
 // The value of a number option's argument. A value too big for its 16-bit
@@ -47,6 +73,14 @@ long number_argument(char c, const char* a) {
   for (const char* p = a; *p && n <= INT16_MAX; ++p)
     n = n * 10 + (*p - '0');
   return n > INT16_MAX ? INT16_MAX + 1 : n;
+}
+
+// A number option's value from low to high, refused with message outside.
+int number_in_range(char c, long low, long high, const char* message) {
+  long n = number_argument(c, driver.optarg);
+  if (n < low || n > high)
+    refuse(message);
+  return static_cast<int>(n);
 }
 
 // -s: the arguments up to the next one that begins with "-".
@@ -146,6 +180,23 @@ void scan_options(int argc, char** argv, const char* program) {
       settings.index_width = static_cast<int16_t>(n);
       break;
     }
+    case 'l':
+      settings.privacy = privacy_mode_named(driver.optarg);
+      break;
+    case 'y':
+      settings.reference_year =
+          number_in_range('y', 1, 9999, "Reference year must be between 1 and 9999\n");
+      break;
+    case 'A':
+      settings.maximum_age =
+          number_in_range('A', 1, 200, "Maximum age must be between 1 and 200\n");
+      break;
+    case 'N':
+      settings.private_name = driver.optarg;
+      break;
+    case 'L':
+      settings.list_private = true;
+      break;
     default:  // '?', ':'
       usage(stderr, program);
       finish(1);
@@ -162,6 +213,23 @@ void derive_settings() {
   if (!settings.individual_template) {
     settings.individual_template = join_individual_template(settings.indivs_per_directory != 0);
   }
+  if (settings.reference_year == 0)
+    settings.reference_year =
+        default_reference_year(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+}
+
+int default_reference_year(const char* source_date_epoch, std::time_t now) {
+  std::time_t t = now;
+  // A reproducible build fixes the time by this variable: seconds since 1970.
+  if (source_date_epoch && *source_date_epoch &&
+      std::strspn(source_date_epoch, "0123456789") == std::strlen(source_date_epoch) &&
+      std::strlen(source_date_epoch) <= 12) {
+    t = static_cast<std::time_t>(std::strtoll(source_date_epoch, nullptr, 10));
+  }
+  std::tm parts{};
+  if (!gmtime_r(&t, &parts))
+    return 1970;
+  return parts.tm_year + 1900;
 }
 
 [[noreturn]] void print_template(char which) {

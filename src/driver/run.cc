@@ -5,11 +5,13 @@
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "database.h"
 #include "driver.h"
 #include "gedcom.h"
 #include "output.h"
+#include "privacy.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -154,10 +156,22 @@ void run(int argc, char** argv) {
     refuse("No valid GEDCOM lines found\n");
 
   process_records(first);
-  link_records(first);
+  link_references(first);
+  // Privacy is decided on the linked records, and name order is taken after
+  // it, by the names that the pages show.
+  std::vector<private_person> private_people;
+  if (settings.privacy != privacy_mode::off)
+    private_people = apply_privacy(first);
+  order_individuals();
   print_statistics();
+  if (settings.list_private) {
+    for (const private_person& p : private_people)
+      fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());
+  }
   number_individuals();
-  settings.index_depth = compute_index_depth(db.total_individuals, settings.index_width);
+  // Omitted individuals have no place in the index.
+  settings.index_depth =
+      compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
 
   write_output();
   finish(0);
