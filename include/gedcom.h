@@ -119,12 +119,18 @@ struct input_buffer {
   unsigned pending = 0;            // high surrogate awaiting its low half, or 0
 };
 
+/// The longest line the reader takes, its line end not counted: far beyond
+/// any real GEDCOM line, short of what would exhaust the machine's memory on
+/// an input that never ends a line.
+constexpr size_t max_line_length = size_t{256} << 20;
+
 /// The reader's position and storage, shared by all inputs of a run.
 struct reader_state {
   const char* current_gedcom = nullptr;  // input name for messages
   long current_lineno = 0;               // lines read from this input
   long gedcom_lines = 0;                 // lines read from all inputs
   std::string l;                         // fgetln's line buffer
+  size_t line_limit = max_line_length;   // a longer line ends the run
   input_buffer input;                    // bytes read ahead of fgetln
   node head;  // list head: its siblings are every level-0 line of all inputs
   pool<node> nodes;
@@ -140,7 +146,8 @@ node* read_gedcom(FILE* f, node* prev, int level);
 /// reads its lines at level 0 after prev. This is what the driver calls.
 void read_gedcom_input(FILE* f, node* prev);
 /// Reads the next line of f into the shared buffer, its line end included: LF,
-/// CR, CR LF or LF CR. Null with *size 0 when nothing could be read.
+/// CR, CR LF or LF CR. Null with *size 0 when nothing could be read. A line
+/// longer than reader.line_limit ends the process with status 1.
 const char* fgetln(FILE* f, size_t* size);
 /// Makes f the stream the input buffer reads from, with nothing read yet.
 void begin_input(FILE* f);

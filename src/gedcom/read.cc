@@ -33,6 +33,16 @@ const char* find_line_end(const char* p, const char* stop) {
   return p;
 }
 
+// Ends the run when the line being read has grown past the limit: an input
+// such as /dev/zero would otherwise take all memory.
+void check_line_length(size_t length) {
+  if (length <= reader.line_limit)
+    return;
+  fprintf(stderr, "%s: %ld: Line longer than %zu bytes -- reading stopped\n", reader.current_gedcom,
+          reader.current_lineno + 1, reader.line_limit);
+  exit(1);
+}
+
 char* skip_blanks(char* p) {
   while (*p == ' ')
     ++p;
@@ -205,8 +215,10 @@ const char* fgetln(FILE* f, size_t* size) {
     if (p == stop) {
       l.append(start, stop);
       in.pos = in.end;
+      check_line_length(l.size());
       continue;
     }
+    check_line_length(l.size() + static_cast<size_t>(p - start));
     // CR LF and LF CR are one line end; CR or LF alone is one too.
     char first = *p++;
     l.append(start, p);

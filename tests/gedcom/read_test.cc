@@ -115,6 +115,36 @@ TEST_F(LineSyntax, RejectedLinesTakeNoStorage) {
   EXPECT_EQ(b->line, a->line + sizeof("0 A\n"));
 }
 
+// The line end does not count; a line that spans several input blocks is
+// measured whole, whether it ends in LF, CR LF or the end of the input.
+TEST_F(LineSyntax, LineLongerThanTheLimitEndsTheRun) {
+  struct {
+    size_t limit;
+    size_t length;  // of "1 NOTE xxx..."
+    const char* end;
+    bool refused;
+  } cases[] = {
+      {16, 16, "\n", false},      {16, 16, "\r\n", false},       {16, 17, "\n", true},
+      {16, 17, "", true},         {100000, 100000, "\n", false}, {100000, 100001, "\n", true},
+      {100000, 300000, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " of " + std::to_string(c.limit));
+    reset_all();
+    reader.line_limit = c.limit;
+    std::string text = "0 HEAD\n1 NOTE " + std::string(c.length - 7, 'x') + c.end + "0 TRLR\n";
+    if (c.refused) {
+      std::string message = "test.ged: 2: Line longer than " + std::to_string(c.limit) +
+                            " bytes -- reading stopped\n";
+      EXPECT_EXIT(read_text(text), ::testing::ExitedWithCode(1), message);
+    } else {
+      EXPECT_EQ(read_reporting(text), "");
+      ASSERT_NE(reader.head.siblings, nullptr);
+      EXPECT_EQ(std::string_view(reader.head.siblings->children->rest).size(), c.length - 7);
+    }
+  }
+}
+
 using Nesting = ReaderTest;
 
 TEST_F(Nesting, BuildsTheTreeByLevel) {
