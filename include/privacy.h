@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database.h"
+#include "settings.h"
 
 namespace treeweft {
 
@@ -46,6 +47,12 @@ bool is_presumed_living(const privacy_evidence& e, int reference_year, int maxim
 /// "born 1990", "event 2010" (no birth year), "relatives 1990" (nothing of
 /// its own dated) or "no evidence".
 std::string privacy_reason(const privacy_evidence& e);
+
+/// Whether r is a private individual that -l omit leaves out: no page, no
+/// link, no place in the index.
+inline bool is_omitted(const individual_record* r) {
+  return r && r->is_private && settings.privacy == privacy_mode::omit;
+}
 
 struct private_person {
   const char* xref;  // null when the INDI line has no identifier

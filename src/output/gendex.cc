@@ -71,6 +71,8 @@ void output_gendex(individual_record* rt) {
   std::vector<char> buffer(1 << 16);
   setvbuf(ofile, buffer.data(), _IOFBF, buffer.size());
   for (individual_record* r = rt; r; r = r->next) {
+    if (r->is_private)
+      continue;
     const std::string& url = url_of_individual(r, true);
     write_bytes(ofile, url.data(), url.size());
     write_char(ofile, '|');

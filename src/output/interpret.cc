@@ -196,6 +196,7 @@ void do_include(FILE* ofile) {
   skip_white_space();
   const char*& t = interp.template_;
   std::string path;
+  bool named_by_private = false;
   while (*t && *t != '\n') {
     if (*t != '@') {
       path += *t++;
@@ -207,6 +208,9 @@ void do_include(FILE* ofile) {
     } else if (!skipping()) {
       if (interp.root_type != T_INDIV) {
         output_error("Use of '!INCLUDE @' on non-individual\n");
+      } else if (interp.root.indiv && interp.root.indiv->is_private) {
+        // Such a file (a picture, further text) shows a private individual.
+        named_by_private = true;
       } else if (interp.root.indiv && interp.root.indiv->xref) {
         // The identifier comes from the input: in its file-name-safe form
         // it cannot name a file outside the working directory.
@@ -214,7 +218,7 @@ void do_include(FILE* ofile) {
       }
     }
   }
-  if (!skipping())
+  if (!skipping() && !named_by_private)
     copy_file(path, ofile);
 }
 

@@ -6,6 +6,7 @@
 
 #include "interpret.h"
 #include "output.h"
+#include "privacy.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -112,6 +113,8 @@ std::string lowered(std::string path) {
 // Appends the URL of r's page as linked from an index page or from an
 // individual page, before the lower-case pass.
 void append_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
+  if (is_omitted(r))
+    return;  // no page: an empty link
   if (settings.indivs_per_directory != 0 && !from_index_page)
     dest += "../";
   append_location(dest, r);

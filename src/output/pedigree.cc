@@ -8,6 +8,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
+#include "privacy.h"
 
 namespace treeweft {
 namespace {
@@ -124,19 +125,24 @@ void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
 }
 
 void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr) {
+  // An omitted individual has no page: its field is plain text.
+  const bool linked = !is_omitted(indiv);
   if (indiv) {
     url_of_individual(indiv, interp.doing_index != 0);
   } else {
     interp.current_url.clear();
   }
-  write_string(ofile, "<A HREF=\"");
-  write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
-  write_string(ofile, "\">");
+  if (linked) {
+    write_string(ofile, "<A HREF=\"");
+    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
+    write_string(ofile, "\">");
+  }
   write_string(ofile, hdr);
   long long left = static_cast<long long>(width) - static_cast<long long>(std::strlen(hdr));
   left -= static_cast<long long>(displayed_name(stored_name(indiv), ofile));
   write_repeated(ofile, '_', left);
-  write_string(ofile, "</A>");
+  if (linked)
+    write_string(ofile, "</A>");
 }
 
 void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities) {

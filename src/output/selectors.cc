@@ -132,6 +132,7 @@ const selector<individual_record> indiv_selectors[] = {
     {"BIRTH", [](individual_record* r) { set(last_event(r, TAG_BIRT)); }},
     {"DEATH", [](individual_record* r) { set(last_event(r, TAG_DEAT)); }},
     {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
+    {"PRIVATE", [](individual_record* r) { set_integer(r && r->is_private); }},
 };
 
 const selector<family_record> family_selectors[] = {

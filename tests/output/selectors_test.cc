@@ -48,6 +48,16 @@ TEST_F(Selectors, IndividualRecords) {
   check_individual(nobody, f->nobody);
 }
 
+TEST_F(Selectors, PrivateFlag) {
+  f->tom->is_private = true;
+  const expression_case tom[] = {
+      {"${@.PRIVATE}|${@.FATHER.PRIVATE}|${@.FATHER.FATHER.PRIVATE}", "2|1|1", ""},
+  };
+  check_individual(tom, f->tom);
+  EXPECT_EQ(run_individual("!IF @.PRIVATE\nhidden\n!ELSE\nshown\n!ENDIF\n", f->john).out,
+            "shown\n");
+}
+
 TEST_F(Selectors, OtherRecords) {
   const expression_case cases[] = {
       {"${@.FAMS.FAMILY.XREF}|${@.FAMS.FAMILY.REFN}", "F1|FR1", ""},
