@@ -104,6 +104,20 @@ struct family_record {
   int ordinal = 0;                // position among the families in input order, for privacy.cc
 };
 
+/// The father of r: the husband of the first family r is a child in (later
+/// FAMC entries are not read); null when r, that family or he is absent.
+inline individual_record* father_of(const individual_record* r) {
+  if (!r || !r->famc || !r->famc->pointer.family || !r->famc->pointer.family->husband)
+    return nullptr;
+  return r->famc->pointer.family->husband->pointer.individual;
+}
+/// The mother of r, the wife of that family, likewise.
+inline individual_record* mother_of(const individual_record* r) {
+  if (!r || !r->famc || !r->famc->pointer.family || !r->famc->pointer.family->wife)
+    return nullptr;
+  return r->famc->pointer.family->wife->pointer.individual;
+}
+
 struct source_record {
   const char* xref = nullptr;
   const char* text = nullptr;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "ascii.h"
 #include "helpers.h"
 #include "settings.h"
 
@@ -280,8 +281,8 @@ name_structure* process_name(node* np) {
       end = i;
       name->has_slash = true;
       buffer[i] = ' ';
-    } else if (in_surname && settings.capitalization && c >= 'a' && c <= 'z') {
-      buffer[i] = static_cast<char>(c - 'a' + 'A');
+    } else if (in_surname && settings.capitalization) {
+      buffer[i] = ascii_upper(c);
     } else {
       buffer[i] = c;
     }

@@ -6,19 +6,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "ascii.h"
 #include "helpers.h"
 #include "settings.h"
 
 namespace treeweft {
 
 namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-bool is_letter(char c) {
-  return (static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u;
-}
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
@@ -278,16 +272,16 @@ int latest_year(const char* date) {
       if (!same_ignoring_case(calendar, "#DGREGORIAN") && !same_ignoring_case(calendar, "#DJULIAN"))
         return no_year;
       p = close ? close + 1 : p + 1 + calendar.size();
-    } else if (is_digit(*p)) {
+    } else if (is_ascii_digit(*p)) {
       const char* start = p;
       int year = 0;
-      for (; is_digit(*p); ++p)
+      for (; is_ascii_digit(*p); ++p)
         year = p - start < 4 ? year * 10 + (*p - '0') : year;
       if (p - start == 3 || p - start == 4)
         latest = std::max(latest, year);
-    } else if (is_letter(*p)) {
+    } else if (is_ascii_letter(*p)) {
       const char* start = p;
-      while (is_letter(*p))
+      while (is_ascii_letter(*p))
         ++p;
       std::string_view word(start, static_cast<size_t>(p - start));
       if (same_ignoring_case(word, "AFT"))

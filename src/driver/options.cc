@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "ascii.h"
 #include "driver.h"
 #include "settings.h"
 
@@ -244,7 +245,7 @@ int default_reference_year(const char* source_date_epoch, std::time_t now) {
 
 void must_be_number(char c, const char* a) {
   for (const char* p = a; *p; ++p) {
-    if (*p < '0' || *p > '9') {
+    if (!is_ascii_digit(*p)) {
       fprintf(stderr, "Option '-%c' requires a numeric argument ('%s' supplied)\n", c, p);
       finish(1);
     }

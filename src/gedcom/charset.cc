@@ -2,9 +2,9 @@
 // character sets, the HEAD record's CHAR line, the code pages and UTF-8.
 #include "charset.h"
 
-#include <cctype>
 #include <cstdio>
 
+#include "ascii.h"
 #include "charset_internal.h"
 #include "charset_tables.h"
 #include "utf8.h"
@@ -34,7 +34,7 @@ const charset_name charset_names[] = {
 bool same_letters(std::string_view a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
+    if (ascii_upper(a[i]) != b[i])
       return false;
   }
   return i == a.size() && !b[i];
@@ -62,10 +62,10 @@ struct head_line {
 head_line split_line(std::string_view line) {
   head_line out;
   size_t i = line.find_first_not_of(' ');
-  if (i == line.npos || line[i] < '0' || line[i] > '9')
+  if (i == line.npos || !is_ascii_digit(line[i]))
     return out;
   int level = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+  for (; i < line.size() && is_ascii_digit(line[i]); ++i)
     level = level > 99 ? 100 : level * 10 + (line[i] - '0');
   if (i == line.size() || line[i] != ' ')
     return out;

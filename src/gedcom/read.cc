@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ascii.h"
 #include "gedcom.h"
 
 namespace treeweft {
@@ -53,11 +54,11 @@ char* skip_blanks(char* p) {
 // after it; returns what follows the blanks there, or null when the line is
 // malformed: no digits, no blank after them, or nothing after the blanks.
 char* parse_level(char* p, int* level) {
-  if (*p < '0' || *p > '9')
+  if (!is_ascii_digit(*p))
     return nullptr;
   // A level too large for an int saturates; it still nests below any other.
   int n = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
+  for (; is_ascii_digit(*p); ++p) {
     int digit = *p - '0';
     n = n > (INT_MAX - digit) / 10 ? INT_MAX : n * 10 + digit;
   }

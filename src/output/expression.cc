@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "ascii.h"
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
@@ -12,14 +13,6 @@
 namespace treeweft {
 
 namespace {
-
-bool is_letter(char c) {
-  // Setting bit 5 turns A to Z into a to z and no other byte into one.
-  return (static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u;
-}
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // The bits of a value that holds a record, for telling records apart.
 uintptr_t record_bits(const value& v) {
@@ -88,9 +81,9 @@ void read_subscript(expression& e) {
     add_step(e, expression_step::too_deep);
     return;
   }
-  if (is_digit(*t)) {
+  if (is_ascii_digit(*t)) {
     uint16_t n = 0;
-    for (; is_digit(*t); ++t)
+    for (; is_ascii_digit(*t); ++t)
       n = static_cast<uint16_t>(n * 10 + (*t - '0'));
     add_step(e, expression_step::literal_index);
     e.steps.back().number = static_cast<int16_t>(n);
@@ -293,7 +286,7 @@ void run_expression(expression& e, FILE* ofile) {
 void collect_identifier(const char** ret) {
   const char*& t = interp.template_;
   const char* start = t;
-  while (is_letter(*t))
+  while (is_ascii_letter(*t))
     ++t;
   size_t n = std::min(static_cast<size_t>(t - start), sizeof interp.identifier - 1);
   std::memcpy(interp.identifier, start, n);

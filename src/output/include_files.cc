@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <string_view>
 
+#include "ascii.h"
+
 namespace treeweft {
 
 include_files_state include_files;
@@ -45,10 +47,8 @@ bool is_ascii(std::string_view s) {
 // system ignores case; a listing holds them alike, and the open decides.
 std::string folded(std::string_view name) {
   std::string s(name);
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : s)
+    c = ascii_lower(c);
   return s;
 }
 

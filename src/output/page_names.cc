@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "ascii.h"
 #include "interpret.h"
 #include "output.h"
 #include "privacy.h"
@@ -14,8 +15,8 @@ namespace treeweft {
 namespace {
 
 bool is_plain(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-';
+  return is_ascii_letter(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
+         c == '_' || c == '-';
 }
 
 bool is_plain_name(const char* id) {
@@ -33,8 +34,7 @@ void lower_case(std::string& s, char stop) {
   for (char& c : s) {
     if (c == stop)
       break;
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
+    c = ascii_lower(c);
   }
 }
 

@@ -18,16 +18,8 @@ struct parents {
   individual_record* mother = nullptr;
 };
 
-individual_record* referenced_individual(const struct xref* x) {
-  return x ? x->pointer.individual : nullptr;
-}
-
-// The spouses of rt's first FAMC family; further FAMC entries are ignored.
 parents find_parents(const individual_record* rt) {
-  if (!rt || !rt->famc || !rt->famc->pointer.family)
-    return {};
-  const family_record* family = rt->famc->pointer.family;
-  return {referenced_individual(family->husband), referenced_individual(family->wife)};
+  return {father_of(rt), mother_of(rt)};
 }
 
 const char* stored_name(const individual_record* r) {

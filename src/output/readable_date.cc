@@ -5,25 +5,19 @@
 #include <optional>
 #include <vector>
 
+#include "ascii.h"
+
 namespace treeweft {
 
 namespace {
 
 using words = std::vector<std::string_view>;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool all_digits(std::string_view s) {
   if (s.empty())
     return false;
   for (char c : s) {
-    if (!is_digit(c))
+    if (!is_ascii_digit(c))
       return false;
   }
   return true;
@@ -34,7 +28,7 @@ bool is(std::string_view word, std::string_view keyword) {
   if (word.size() != keyword.size())
     return false;
   for (size_t i = 0; i < word.size(); ++i) {
-    if (upper(word[i]) != keyword[i])
+    if (ascii_upper(word[i]) != keyword[i])
       return false;
   }
   return true;
@@ -267,12 +261,12 @@ std::string readable_date(std::string_view date) {
 std::string_view year_of(std::string_view date) {
   size_t i = 0;
   while (i < date.size()) {
-    if (!is_digit(date[i])) {
+    if (!is_ascii_digit(date[i])) {
       ++i;
       continue;
     }
     size_t start = i;
-    while (i < date.size() && is_digit(date[i]))
+    while (i < date.size() && is_ascii_digit(date[i]))
       ++i;
     if (i - start == 3 || i - start == 4)
       return date.substr(start, i - start);

@@ -85,13 +85,6 @@ individual_record* person(const struct xref* x) {
   return x ? x->pointer.individual : nullptr;
 }
 
-// Father or mother: the husband or wife of the first family r is a child in.
-individual_record* parent(const individual_record* r, struct xref* family_record::*spouse) {
-  if (!r || !r->famc || !r->famc->pointer.family)
-    return nullptr;
-  return person(r->famc->pointer.family->*spouse);
-}
-
 event_structure* last_event(const individual_record* r, int16_t code) {
   event_structure* found = nullptr;
   for (event_structure* e = r ? r->events : nullptr; e; e = e->next) {
@@ -124,8 +117,8 @@ const selector<individual_record> indiv_selectors[] = {
     {"AFN", [](individual_record* r) { set(r ? r->afn : nullptr); }},
     {"FAMC", [](individual_record* r) { set(r ? r->famc : nullptr, xref_kind::family); }},
     {"FAMS", [](individual_record* r) { set(r ? r->fams : nullptr, xref_kind::family); }},
-    {"FATHER", [](individual_record* r) { set(parent(r, &family_record::husband)); }},
-    {"MOTHER", [](individual_record* r) { set(parent(r, &family_record::wife)); }},
+    {"FATHER", [](individual_record* r) { set(father_of(r)); }},
+    {"MOTHER", [](individual_record* r) { set(mother_of(r)); }},
     {"NOTE", [](individual_record* r) { set(r ? r->notes : nullptr); }},
     {"SOURCE", [](individual_record* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
     {"EVENT", [](individual_record* r) { set(r ? r->events : nullptr); }},

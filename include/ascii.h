@@ -1,0 +1,27 @@
+// ASCII tests and case changes. Only A to Z and a to z are letters with a
+// case here, whatever the locale; every other byte stays as it is.
+#pragma once
+
+namespace treeweft {
+
+constexpr bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool is_ascii_upper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_ascii_lower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool is_ascii_letter(char c) {
+  // Setting bit 5 turns A to Z into a to z and no other byte into one.
+  return (static_cast<unsigned char>(c) | 0x20u) - 'a' < 26u;
+}
+constexpr char ascii_lower(char c) {
+  return is_ascii_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char ascii_upper(char c) {
+  return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace treeweft
