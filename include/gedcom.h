@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,32 +92,35 @@ void validate_tags_tables();
 void validate_tags_tables(const tag* tags, int tags_size, const tag* special, int special_size,
                           const tag* other, int other_size);
 
-/// One accepted GEDCOM line. There is one per line of the input, so the
-/// fields are laid out without padding: 64 bytes.
+/// One accepted GEDCOM line. There is one per line of the input, so it holds
+/// no text of its own: `rest` and the identifier point into the input's
+/// buffer, where the reader ended each of them with a NUL. 48 bytes.
 struct node {
-  int32_t lineno = 0;               // line number within its input, from 1; saturates
-  int32_t level = 0;                // the line's level number; saturates at INT_MAX
-  char* xref = nullptr;             // identifier between the "@"s, or null
-  const struct tag* tag = nullptr;  // null when the word is not in gedcom_tags
-  char* line = nullptr;             // the line's own text buffer
-  char* rest = nullptr;             // text after the tag and its blanks; never null
-  void* hook = nullptr;             // the structure record building made from this line
+  char* rest = nullptr;  // text after the tag and its blanks; never null
+  void* hook = nullptr;  // the structure record building made from this line
   node* children = nullptr;
   node* siblings = nullptr;
+  int32_t lineno = 0;          // line number within its input, from 1; saturates
+  int32_t level = 0;           // the line's level number; saturates at INT_MAX
+  uint32_t xref_distance = 0;  // rest minus the identifier's start; 0: no identifier
+  int16_t tag_index = -1;      // entry of gedcom_tags; -1 when the word is not there
 };
 
-/// The bytes of the stream being read, a block at a time, as UTF-8: a UTF-16
-/// input is decoded on the way in. data[pos, end) is not yet read.
-struct input_buffer {
-  FILE* file = nullptr;  // the stream the buffered bytes come from
-  enum encoding_type : int8_t { BYTES, UTF16_LE, UTF16_BE } encoding = BYTES;
-  std::vector<char> data;
-  size_t pos = 0;
-  size_t end = 0;
-  int read_errno = 0;              // errno of a failed read, else 0
-  std::vector<unsigned char> raw;  // UTF-16 bytes read, before decoding
-  size_t raw_kept = 0;             // odd byte kept for the next block (0 or 1)
-  unsigned pending = 0;            // high surrogate awaiting its low half, or 0
+/// The identifier between the line's "@"s, or null when it has none.
+inline char* xref_of(const node* np) {
+  return np->xref_distance ? np->rest - np->xref_distance : nullptr;
+}
+/// The line's entry of gedcom_tags, or null when its word is not there.
+inline const tag* tag_of(const node* np) {
+  return np->tag_index < 0 ? nullptr : &gedcom_tags[np->tag_index];
+}
+
+/// The bytes of one input, read whole. The reader writes a NUL over each
+/// line end and over the separators it cuts, then only reads them: records
+/// point into the buffer until the run ends.
+struct input_text {
+  std::string bytes;   // the text, then one NUL past its end
+  int read_errno = 0;  // errno of a failed read, else 0
 };
 
 /// The longest line the reader takes, its line end not counted: far beyond
@@ -129,34 +133,35 @@ struct reader_state {
   const char* current_gedcom = nullptr;  // input name for messages
   long current_lineno = 0;               // lines read from this input
   long gedcom_lines = 0;                 // lines read from all inputs
-  std::string l;                         // fgetln's line buffer
   size_t line_limit = max_line_length;   // a longer line ends the run
-  input_buffer input;                    // bytes read ahead of fgetln
+  // Every input read, in order. A deque, since its entries must never move:
+  // a short text lies inside its string.
+  std::deque<input_text> inputs;
   node head;  // list head: its siblings are every level-0 line of all inputs
   pool<node> nodes;
-  text_arena texts;
 };
 
 extern reader_state reader;
 
-/// Reads lines of f at `level`, attaching them after prev; returns the first
-/// node whose level is below `level`, or null at the end of input.
-node* read_gedcom(FILE* f, node* prev, int level);
-/// Reads one whole input: skips a UTF-8 byte-order mark, decodes UTF-16, then
-/// reads its lines at level 0 after prev. This is what the driver calls.
+/// Reads the whole of f into a new entry of reader.inputs: skips a UTF-8
+/// byte-order mark and decodes UTF-16 into UTF-8. Reading stops early once
+/// a line runs past reader.line_limit, which the line reader then reports.
+input_text& load_input(FILE* f);
+/// Decodes UTF-16 bytes (without their byte-order mark) into UTF-8; a lone
+/// surrogate becomes U+FFFD and an odd last byte is dropped.
+std::string decode_utf16(const char* bytes, size_t n, bool big_endian);
+/// The line at *pos of the text [*pos, end): returns its start, ends its text
+/// with a NUL over the line end (LF, CR, CR LF or LF CR) and moves *pos past
+/// that end. Null when *pos is at the end. A line longer than
+/// reader.line_limit ends the process with status 1.
+char* next_line(char** pos, char* end);
+/// Reads the lines of the text [*pos, end) at `level`, attaching them after
+/// prev; returns the first node whose level is below `level`, or null at the
+/// end of the text.
+node* read_gedcom(char** pos, char* end, node* prev, int level);
+/// Reads one whole input: loads it, then reads its lines at level 0 after
+/// prev. This is what the driver calls.
 void read_gedcom_input(FILE* f, node* prev);
-/// Reads the next line of f into the shared buffer, its line end included: LF,
-/// CR, CR LF or LF CR. Null with *size 0 when nothing could be read. A line
-/// longer than reader.line_limit ends the process with status 1.
-const char* fgetln(FILE* f, size_t* size);
-/// Makes f the stream the input buffer reads from, with nothing read yet.
-void begin_input(FILE* f);
-/// Reads the first block of the input: skips a UTF-8 byte-order mark and
-/// switches to UTF-16 decoding when the first bytes show UTF-16.
-void detect_encoding();
-/// Refills the input buffer with the next block; false at the end of the
-/// stream or after a read error (whose errno is kept in read_errno).
-bool fill_input();
 /// The tag of a line as written, also when it is not in gedcom_tags.
 std::string_view tag_word(const node* np);
 /// A new zero-filled node.

@@ -35,10 +35,10 @@ template <typename R>
 R* start_record(pool<R>& records, node* np, record_kind kind) {
   R* r = records.make();
   np->hook = r;
-  r->xref = np->xref;
+  r->xref = xref_of(np);
   // A record without an id can be the target of no reference.
-  if (np->xref)
-    index_enter(np->xref, r, kind);
+  if (r->xref)
+    index_enter(r->xref, r, kind);
   return r;
 }
 
@@ -201,8 +201,8 @@ void process_event_record(node*) {}
 // referring to it by id can take its text when the records are linked.
 void process_note_record(node* np) {
   note_structure* note = process_note(np);
-  if (np->xref)
-    index_enter(np->xref, note, record_kind::note);
+  if (const char* id = xref_of(np))
+    index_enter(id, note, record_kind::note);
 }
 
 void process_repository_record(node*) {}
@@ -211,7 +211,7 @@ void process_submitter_record(node*) {}
 event_structure* process_event(node* np) {
   event_structure* event = db.events.make();
   np->hook = event;
-  event->tag = np->tag;
+  event->tag = tag_of(np);
   for (node* c = np->children; c; c = c->siblings) {
     switch (code_of(c)) {
     case TAG_DATE:
@@ -257,7 +257,10 @@ xref* process_xref(node* np) {
 void extract_xref(node* np) {
   if (np->rest[0] != '@')
     return;
+  // The identifier of the line is found from `rest`, so it moves along.
   np->rest++;
+  if (np->xref_distance)
+    np->xref_distance++;
   if (char* end = strchr(np->rest, '@'))
     *end = '\0';
 }

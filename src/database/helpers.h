@@ -7,7 +7,7 @@ namespace treeweft {
 
 /// The tag code of a line, or 0 when its tag is not in the table.
 inline int16_t code_of(const node* np) {
-  return np->tag ? np->tag->value : 0;
+  return np->tag_index < 0 ? 0 : gedcom_tags[np->tag_index].value;
 }
 
 /// Whether code is one of the 28 tags that make an event.

@@ -1,7 +1,12 @@
-// GEDCOM input bytes: block reading, byte-order marks and UTF-16 decoding,
-// so that the line reader always sees UTF-8 (or the file's own bytes).
+// GEDCOM input bytes: each input read whole into one buffer, its byte-order
+// mark skipped and UTF-16 decoded, so that the line reader always sees
+// UTF-8 (or the file's own bytes).
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "gedcom.h"
 
@@ -9,7 +14,7 @@ namespace treeweft {
 
 namespace {
 
-constexpr size_t block_size = 1 << 16;
+constexpr size_t block_size = 1 << 20;
 
 // Writes code point c as UTF-8 at out; returns the number of bytes written.
 size_t put_utf8(char32_t c, char* out) {
@@ -35,118 +40,104 @@ size_t put_utf8(char32_t c, char* out) {
   return 4;
 }
 
-// Decodes the n bytes at the start of in.raw into in.data. A high surrogate
-// or an odd byte at the end waits for the next block; at the end of the
-// stream a lone high surrogate becomes U+FFFD and an odd byte is dropped.
-void decode_utf16(input_buffer& in, size_t n, bool at_end) {
-  constexpr char32_t replacement = 0xFFFD;
-  // Three bytes a unit at most, and one more U+FFFD for a surrogate that
-  // waited from the block before.
-  in.data.resize(n / 2 * 3 + 3);
-  char* out = in.data.data();
-  size_t w = 0;
-  const unsigned char* raw = in.raw.data();
-  const bool big_endian = in.encoding == input_buffer::UTF16_BE;
-  size_t i = 0;
-  for (; i + 1 < n; i += 2) {
-    unsigned u = big_endian ? (raw[i] << 8 | raw[i + 1]) : (raw[i + 1] << 8 | raw[i]);
-    bool high = u >= 0xD800 && u <= 0xDBFF;
-    bool low = u >= 0xDC00 && u <= 0xDFFF;
-    if (in.pending) {
-      if (low) {
-        w += put_utf8(0x10000 + ((in.pending - 0xD800) << 10) + (u - 0xDC00), out + w);
-        in.pending = 0;
-        continue;
-      }
-      w += put_utf8(replacement, out + w);
-      in.pending = 0;
-    }
-    if (high) {
-      in.pending = u;
-    } else {
-      w += put_utf8(low ? replacement : u, out + w);
-    }
-  }
-  in.raw_kept = n - i;
-  if (in.raw_kept)
-    in.raw[0] = raw[i];
-  if (at_end) {
-    if (in.pending)
-      w += put_utf8(replacement, out + w);
-    in.pending = 0;
-    in.raw_kept = 0;
-  }
-  in.pos = 0;
-  in.end = w;
+// The length of the line that [start, end) ends with, counted from the
+// line end before it (or from start when there is none in the range).
+size_t last_line_length(const char* start, const char* end) {
+  const char* p = end;
+  while (p != start && p[-1] != '\n' && p[-1] != '\r')
+    --p;
+  return static_cast<size_t>(end - p);
 }
 
-// Reads up to n bytes of the stream to dst; notes a read error's errno.
-size_t read_block(input_buffer& in, void* dst, size_t n) {
-  errno = 0;
-  size_t got = fread(dst, 1, n, in.file);
-  if (got < n && ferror(in.file))
-    in.read_errno = errno;
-  return got;
-}
-
-// Switches to UTF-16 decoding; the buffered bytes after the first `skip`
-// become the first raw block.
-void switch_to_utf16(input_buffer::encoding_type encoding, size_t skip) {
-  input_buffer& in = reader.input;
-  in.encoding = encoding;
-  const char* b = in.data.data();
-  in.raw.assign(b + in.pos + skip, b + in.end);
-  decode_utf16(in, in.raw.size(), feof(in.file) || ferror(in.file));
+// Reads all of f into in.bytes. A regular file gets a buffer of its own size
+// at once, so that a large input is never copied as the buffer grows. A line
+// that grows past the limit stops the reading a byte beyond it: an input
+// that never ends a line (/dev/zero) must not take all memory, and what was
+// read is enough for the line reader to report it.
+void read_all(FILE* f, input_text& in) {
+  std::string& bytes = in.bytes;
+  struct stat st;
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    bytes.reserve(static_cast<size_t>(st.st_size) + 2);
+  size_t used = 0;
+  size_t open_line = 0;  // length of the line not yet ended at bytes[used]
+  // Never read past an end already seen: a terminal would wait for more.
+  while (!feof(f) && !ferror(f)) {
+    // A byte of the room is kept back, for the NUL after the text and so
+    // that the read that finds the end needs no bigger buffer.
+    size_t room = bytes.capacity() - used;
+    size_t want = room > 1 ? std::min(room - 1, block_size) : block_size;
+    bytes.resize(used + want);
+    errno = 0;
+    size_t got = fread(bytes.data() + used, 1, want, f);
+    if (ferror(f))
+      in.read_errno = errno;
+    size_t tail = last_line_length(bytes.data() + used, bytes.data() + used + got);
+    open_line = tail == got ? open_line + got : tail;
+    used += got;
+    if (open_line > reader.line_limit) {
+      used -= open_line - reader.line_limit - 1;
+      break;
+    }
+  }
+  bytes.resize(used);
 }
 
 }  // namespace
 
-void begin_input(FILE* f) {
-  input_buffer& in = reader.input;
-  in.file = f;
-  in.encoding = input_buffer::BYTES;
-  in.pos = in.end = 0;
-  in.read_errno = 0;
-  in.raw_kept = 0;
-  in.pending = 0;
-}
-
-void detect_encoding() {
-  input_buffer& in = reader.input;
-  if (!fill_input())
-    return;
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(in.data.data());
-  size_t n = in.end;
-  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-    in.pos = 3;
-  } else if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-    switch_to_utf16(input_buffer::UTF16_LE, 2);
-  } else if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-    switch_to_utf16(input_buffer::UTF16_BE, 2);
-  } else if (n >= 2 && b[0] == '0' && b[1] == 0) {
-    switch_to_utf16(input_buffer::UTF16_LE, 0);
-  } else if (n >= 2 && b[0] == 0 && b[1] == '0') {
-    switch_to_utf16(input_buffer::UTF16_BE, 0);
-  }
-}
-
-bool fill_input() {
-  input_buffer& in = reader.input;
-  in.pos = in.end = 0;
-  // Never read past an end already seen: a terminal would wait for more.
-  while (!feof(in.file) && !ferror(in.file)) {
-    if (in.encoding == input_buffer::BYTES) {
-      in.data.resize(block_size);
-      in.end = read_block(in, in.data.data(), block_size);
-    } else {
-      in.raw.resize(block_size);
-      size_t got = read_block(in, in.raw.data() + in.raw_kept, block_size - in.raw_kept);
-      decode_utf16(in, in.raw_kept + got, feof(in.file) || ferror(in.file));
+std::string decode_utf16(const char* bytes, size_t n, bool big_endian) {
+  constexpr char32_t replacement = 0xFFFD;
+  // Three bytes a unit at most, and the terminating NUL the reader adds.
+  std::string text(n / 2 * 3 + 1, '\0');
+  char* out = text.data();
+  size_t w = 0;
+  const auto* raw = reinterpret_cast<const unsigned char*>(bytes);
+  unsigned pending = 0;  // a high surrogate awaiting its low half
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    unsigned u = big_endian ? (raw[i] << 8 | raw[i + 1]) : (raw[i + 1] << 8 | raw[i]);
+    bool high = u >= 0xD800 && u <= 0xDBFF;
+    bool low = u >= 0xDC00 && u <= 0xDFFF;
+    if (pending) {
+      if (low) {
+        w += put_utf8(0x10000 + ((pending - 0xD800) << 10) + (u - 0xDC00), out + w);
+        pending = 0;
+        continue;
+      }
+      w += put_utf8(replacement, out + w);
+      pending = 0;
     }
-    if (in.end)
-      return true;
+    if (high) {
+      pending = u;
+    } else {
+      w += put_utf8(low ? replacement : u, out + w);
+    }
   }
-  return false;
+  if (pending)
+    w += put_utf8(replacement, out + w);
+  text.resize(w);
+  return text;
+}
+
+input_text& load_input(FILE* f) {
+  input_text& in = reader.inputs.emplace_back();
+  read_all(f, in);
+  std::string& b = in.bytes;
+  auto at = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
+  size_t n = b.size();
+  if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+    b.erase(b.begin(), b.begin() + 3);
+  } else if (n >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
+    b = decode_utf16(b.data() + 2, n - 2, false);
+  } else if (n >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
+    b = decode_utf16(b.data() + 2, n - 2, true);
+  } else if (n >= 2 && at(0) == '0' && at(1) == 0) {
+    b = decode_utf16(b.data(), n, false);
+  } else if (n >= 2 && at(0) == 0 && at(1) == '0') {
+    b = decode_utf16(b.data(), n, true);
+  }
+  // The last line may have no line end: the NUL past the text ends it.
+  b.push_back('\0');
+  return in;
 }
 
 }  // namespace treeweft

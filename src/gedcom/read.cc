@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,13 +21,13 @@ bool is_line_end(char c) {
 }
 
 // The first CR or LF in [p, stop), or stop.
-const char* find_line_end(const char* p, const char* stop) {
+char* find_line_end(char* p, char* stop) {
   // Most lines are short and end in LF: a fast search for it over a short
   // window, then one for a CR before it. Longer lines, and lines ended by CR
   // alone, are walked a character at a time.
   size_t window = std::min<size_t>(static_cast<size_t>(stop - p), 256);
-  if (auto* lf = static_cast<const char*>(std::memchr(p, '\n', window))) {
-    auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
+  if (auto* lf = static_cast<char*>(std::memchr(p, '\n', window))) {
+    auto* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<size_t>(lf - p)));
     return cr ? cr : lf;
   }
   while (p != stop && !is_line_end(*p))
@@ -70,15 +71,10 @@ char* parse_level(char* p, int* level) {
   return *p ? p : nullptr;
 }
 
-// Parses the line in the shared buffer, writing NULs over its separators.
-// Returns a node holding its own copy of the line, or null (after the
-// report, if any) when the line is blank or malformed.
-node* parse_line(size_t size) {
-  char* buf = reader.l.data();
-  // The text ends at the line end or at the first NUL. fgetln ends the line
-  // at its first CR or LF, so those can only be its last characters.
-  for (size_t i = size; i > 0 && is_line_end(buf[i - 1]); --i)
-    buf[i - 1] = '\0';
+// Parses the line at buf, which ends in a NUL, writing NULs over its
+// separators. Returns its node, or null (after the report, if any) when the
+// line is blank or malformed.
+node* parse_line(char* buf) {
   char* p = skip_blanks(buf);
   if (!*p)
     return nullptr;
@@ -113,37 +109,42 @@ node* parse_line(size_t size) {
   if (*p)
     *p++ = '\0';
   char* rest = skip_blanks(p);
+  // The identifier is found again from `rest`; a gap too wide for the node
+  // (gigabytes of blanks) cannot be kept, so the line counts as malformed.
+  if (xref && static_cast<size_t>(rest - xref) > UINT32_MAX) {
+    fprintf(stderr, "%s: %ld: Malformed GEDCOM line ignored\n", reader.current_gedcom,
+            reader.current_lineno);
+    return nullptr;
+  }
 
-  // Only accepted lines take storage: the buffer is copied whole and the
-  // pointers into it moved along.
+  // Only accepted lines take storage, and only their node: the texts stay
+  // where they are in the input's buffer.
   node* n = newnode();
-  char* line = reader.texts.allocate(size + 1);
-  std::memcpy(line, buf, size + 1);
   n->lineno = static_cast<int32_t>(std::min<long>(reader.current_lineno, INT32_MAX));
   n->level = level;
-  n->xref = xref ? line + (xref - buf) : nullptr;
-  n->tag = findtag(word, gedcom_tags, gedcom_tags_size);
-  n->line = line;
-  n->rest = line + (rest - buf);
+  n->rest = rest;
+  n->xref_distance = xref ? static_cast<uint32_t>(rest - xref) : 0;
+  if (const tag* t = findtag(word, gedcom_tags, gedcom_tags_size))
+    n->tag_index = static_cast<int16_t>(t - gedcom_tags);
   return n;
 }
 
 // Reads lines until one is accepted and returns its node; null at the end of
-// the input or after a reported read error.
-node* read_node(FILE* f) {
-  size_t size;
-  while (fgetln(f, &size)) {
+// the text, after reporting a read error that cut the input short there.
+node* read_node(char** pos, char* end) {
+  while (char* line = next_line(pos, end)) {
     ++reader.gedcom_lines;
     ++reader.current_lineno;
-    if (node* n = parse_line(size))
+    if (node* n = parse_line(line))
       return n;
   }
-  if (feof(f))
-    return nullptr;
-  if (reader.input.read_errno == ENOMEM)
+  int error = reader.inputs.empty() ? 0 : reader.inputs.back().read_errno;
+  if (error == ENOMEM)
     out_of_memory();
-  fprintf(stderr, "%s: %ld: Error reading GEDCOM file\n", reader.current_gedcom,
-          reader.current_lineno);
+  if (error) {
+    fprintf(stderr, "%s: %ld: Error reading GEDCOM file\n", reader.current_gedcom,
+            reader.current_lineno);
+  }
   return nullptr;
 }
 
@@ -158,10 +159,10 @@ struct open_level {
 // Levels can rise one at a time to any depth in a hostile file, so the open
 // levels live on an explicit stack rather than on the call stack. The bottom
 // entry is this call's own level; each entry above it is a nested reading.
-node* read_gedcom(FILE* f, node* prev, int level) {
+node* read_gedcom(char** pos, char* end, node* prev, int level) {
   std::vector<open_level> open{{prev, level}};
   for (;;) {
-    node* n = read_node(f);
+    node* n = read_node(pos, end);
     if (!n) {
       // Every nested reading reports as it passes the end on.
       for (size_t i = 1; i < open.size(); ++i) {
@@ -196,61 +197,45 @@ node* read_gedcom(FILE* f, node* prev, int level) {
 }
 
 void read_gedcom_input(FILE* f, node* prev) {
-  begin_input(f);
-  detect_encoding();
-  read_gedcom(f, prev, 0);
-  // Leave nothing bound to a stream the caller is about to close.
-  begin_input(nullptr);
+  input_text& in = load_input(f);
+  char* pos = in.bytes.data();
+  char* end = pos + in.bytes.size() - 1;  // before the NUL load_input adds
+  read_gedcom(&pos, end, prev, 0);
 }
 
-const char* fgetln(FILE* f, size_t* size) {
-  input_buffer& in = reader.input;
-  if (in.file != f)
-    begin_input(f);
-  std::string& l = reader.l;
-  l.clear();
-  while (in.pos < in.end || fill_input()) {
-    const char* start = in.data.data() + in.pos;
-    const char* stop = in.data.data() + in.end;
-    const char* p = find_line_end(start, stop);
-    if (p == stop) {
-      l.append(start, stop);
-      in.pos = in.end;
-      check_line_length(l.size());
-      continue;
-    }
-    check_line_length(l.size() + static_cast<size_t>(p - start));
+char* next_line(char** pos, char* end) {
+  char* start = *pos;
+  if (start == end)
+    return nullptr;
+  char* p = find_line_end(start, end);
+  check_line_length(static_cast<size_t>(p - start));
+  if (p != end) {
     // CR LF and LF CR are one line end; CR or LF alone is one too.
-    char first = *p++;
-    l.append(start, p);
-    in.pos = static_cast<size_t>(p - in.data.data());
-    char second = first == '\n' ? '\r' : '\n';
-    if ((in.pos < in.end || fill_input()) && in.data[in.pos] == second) {
-      l += second;
-      ++in.pos;
-    }
-    break;
+    char second = *p == '\n' ? '\r' : '\n';
+    *p++ = '\0';
+    if (p != end && *p == second)
+      ++p;
   }
-  *size = l.size();
-  return l.empty() ? nullptr : l.data();
+  *pos = p;
+  return start;
 }
 
 std::string_view tag_word(const node* np) {
-  if (np->tag)
-    return np->tag->name;
-  // parse_line leaves the copy as: blanks, level, NUL, blanks, an optional
-  // "@" identifier NUL, blanks, the tag, then a NUL or the end of the text.
-  const char* p = np->line;
-  while (*p == ' ')
-    ++p;
-  p += std::strlen(p) + 1;
-  while (*p == ' ')
-    ++p;
-  if (np->xref)
-    p = np->xref + std::strlen(np->xref) + 1;
-  while (*p == ' ')
-    ++p;
-  return {p, std::strcspn(p, " ")};
+  if (const tag* t = tag_of(np))
+    return t->name;
+  // The word lies before `rest`, behind the blanks that follow it and the
+  // NUL that parse_line wrote over the first of them; before the word stands
+  // a blank or the NUL after the level or the identifier. Only lines of
+  // known tags have their `rest` moved on (extract_xref), so this holds.
+  const char* end = np->rest;
+  while (end[-1] == ' ')
+    --end;
+  if (end[-1] == '\0')
+    --end;
+  const char* start = end;
+  while (start[-1] != ' ' && start[-1] != '\0')
+    --start;
+  return {start, static_cast<size_t>(end - start)};
 }
 
 node* newnode() {

@@ -110,7 +110,7 @@ TEST_F(BuildTest, IndividualFields) {
   individual_record* r = individual(np);
   ASSERT_NE(r, nullptr);
   EXPECT_STREQ(r->xref, "I1");
-  EXPECT_EQ(r->xref, np->xref);  // shared, not copied
+  EXPECT_EQ(r->xref, xref_of(np));  // shared, not copied
   ASSERT_NE(r->personal_name, nullptr);
   EXPECT_STREQ(r->personal_name->name, "Second  TWO ");
   EXPECT_STREQ(r->title, "Lord");

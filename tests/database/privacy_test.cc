@@ -129,7 +129,7 @@ class PrivacyTest : public ::testing::Test {
 
   static individual_record* find(const char* xref) {
     for (node* np = reader.head.siblings; np; np = np->siblings) {
-      if (np->xref && std::string(np->xref) == xref)
+      if (xref_of(np) && std::string(xref_of(np)) == xref)
         return static_cast<individual_record*>(np->hook);
     }
     return nullptr;

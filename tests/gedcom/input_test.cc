@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "gedcom.h"
@@ -49,44 +51,40 @@ TEST_F(LineEnds, EachTerminatorEndsOneLine) {
   }
 }
 
-TEST_F(LineEnds, FgetlnCountsTheLineEndBytes) {
+TEST_F(LineEnds, NextLineTakesEachLineEndWhole) {
   std::string text = "ab\r\ncd\n\ref\rg\n\n\xff\0z"s;
-  FILE* f = fmemopen(text.data(), text.size(), "r");
-  ASSERT_NE(f, nullptr);
-  for (std::string_view expected :
-       {"ab\r\n"sv, "cd\n\r"sv, "ef\r"sv, "g\n"sv, "\n"sv, "\xff\0z"sv}) {
-    size_t size = 99;
-    const char* line = fgetln(f, &size);
-    ASSERT_NE(line, nullptr);
-    EXPECT_EQ(std::string_view(line, size), expected);
-    EXPECT_EQ(line[size], '\0');
+  char* pos = text.data();
+  char* const end = text.data() + text.size();
+  const std::pair<const char*, long> lines[] = {{"ab", 4}, {"cd", 4}, {"ef", 3},
+                                                {"g", 2},  {"", 1},   {"\xff", 3}};
+  for (auto [line, length] : lines) {
+    SCOPED_TRACE(line);
+    char* start = pos;
+    ASSERT_EQ(next_line(&pos, end), start);
+    EXPECT_STREQ(start, line);  // the line end became a NUL
+    EXPECT_EQ(pos - start, length);
   }
-  for (int i = 0; i < 2; ++i) {
-    size_t size = 99;
-    EXPECT_EQ(fgetln(f, &size), nullptr);
-    EXPECT_EQ(size, 0u);
-  }
-  fclose(f);
+  for (int i = 0; i < 2; ++i)
+    EXPECT_EQ(next_line(&pos, end), nullptr);
 }
 
 // Line ends near and beyond the first few hundred characters of a line.
-TEST_F(LineEnds, FgetlnFindsTheEndOfLongLines) {
+TEST_F(LineEnds, NextLineFindsTheEndOfLongLines) {
   for (size_t length : {255, 256, 257, 1000}) {
-    for (const char* end : {"\n", "\r", "\r\n", "\n\r"}) {
-      SCOPED_TRACE(std::to_string(length) + ::testing::PrintToString(end));
-      std::string first = std::string(length, 'a') + end;
-      std::string text = first + "b" + end;
-      FILE* f = fmemopen(text.data(), text.size(), "r");
-      ASSERT_NE(f, nullptr);
-      size_t size = 0;
-      const char* line = fgetln(f, &size);
+    for (const char* line_end : {"\n", "\r", "\r\n", "\n\r"}) {
+      SCOPED_TRACE(std::to_string(length) + ::testing::PrintToString(line_end));
+      const std::string first = std::string(length, 'a');
+      std::string text = first + line_end + "b" + line_end;
+      char* pos = text.data();
+      char* const end = text.data() + text.size();
+      const char* line = next_line(&pos, end);
       ASSERT_NE(line, nullptr);
-      EXPECT_EQ(std::string(line, size), first);
-      line = fgetln(f, &size);
+      EXPECT_EQ(line, first);
+      EXPECT_EQ(static_cast<size_t>(pos - line), length + strlen(line_end));
+      line = next_line(&pos, end);
       ASSERT_NE(line, nullptr);
-      EXPECT_EQ(std::string(line, size), std::string("b") + end);
-      EXPECT_EQ(fgetln(f, &size), nullptr);
-      fclose(f);
+      EXPECT_STREQ(line, "b");
+      EXPECT_EQ(next_line(&pos, end), nullptr);
     }
   }
 }
@@ -226,7 +224,6 @@ void expect_sound_tree() {
     const node* n = stack.back();
     stack.pop_back();
     if (n != &reader.head) {
-      ASSERT_NE(n->line, nullptr);
       ASSERT_NE(n->rest, nullptr);
       EXPECT_GT(n->lineno, 0);
       EXPECT_LE(n->lineno, reader.current_lineno);

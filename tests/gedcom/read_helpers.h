@@ -36,9 +36,9 @@ inline std::string dump_tree() {
       out += "head";
     } else {
       out += std::to_string(n->lineno) + " " + std::to_string(n->level) + " ";
-      if (n->xref)
-        out += "@" + std::string(n->xref) + "@ ";
-      out += n->tag ? n->tag->name : "?";
+      if (xref_of(n))
+        out += "@" + std::string(xref_of(n)) + "@ ";
+      out += tag_of(n) ? tag_of(n)->name : "?";
       out += " |" + std::string(n->rest) + "|";
     }
     out += '\n';

@@ -73,14 +73,20 @@ TEST_F(LineSyntax, AcceptsAndRejects) {
   }
 }
 
-TEST_F(LineSyntax, LineBufferKeepsOnlyLevelAsString) {
+TEST_F(LineSyntax, TextsStayInTheInputBuffer) {
   read_text("  1 @X1@ NAME John /Smith/  \n");
   const node* n = reader.head.children;
   ASSERT_NE(n, nullptr);
-  EXPECT_STREQ(n->line, "  1");
-  EXPECT_EQ(n->xref, n->line + 5);
-  EXPECT_EQ(n->rest, n->line + 14);
-  EXPECT_EQ(n->tag, findtag("NAME", gedcom_tags, gedcom_tags_size));
+  ASSERT_EQ(reader.inputs.size(), 1u);
+  const char* line = reader.inputs[0].bytes.data();
+  // The separators became NULs, so the buffer read as a string shows only
+  // the leading blanks and the level digits.
+  EXPECT_STREQ(line, "  1");
+  EXPECT_EQ(xref_of(n), line + 5);
+  EXPECT_STREQ(xref_of(n), "X1");
+  EXPECT_EQ(n->rest, line + 14);
+  EXPECT_STREQ(n->rest, "John /Smith/  ");
+  EXPECT_EQ(tag_of(n), findtag("NAME", gedcom_tags, gedcom_tags_size));
   EXPECT_EQ(n->hook, nullptr);
   EXPECT_EQ(n->children, nullptr);
   EXPECT_EQ(n->siblings, nullptr);
@@ -110,9 +116,11 @@ TEST_F(LineSyntax, RejectedLinesTakeNoStorage) {
   const node* b = a->siblings;
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->lineno, 7);
-  // Nodes and texts are handed out in sequence, so nothing came between.
+  // Nodes are handed out in sequence, so nothing came between; the texts
+  // take no storage of their own.
   EXPECT_EQ(b, a + 1);
-  EXPECT_EQ(b->line, a->line + sizeof("0 A\n"));
+  EXPECT_EQ(b->rest,
+            reader.inputs[0].bytes.data() + sizeof("0 A\n\n1\n1 @x\n0 @I1@\n   \n0 B") - 1);
 }
 
 // The line end does not count; a line that spans several input blocks is
@@ -223,11 +231,10 @@ TEST_F(Nesting, LaterInputContinuesTheChain) {
 
 TEST_F(Nesting, ReturnsTheFirstLineBelowItsLevel) {
   std::string text = "1 A\n2 B\n1 C\n0 D\n1 E\n";
-  FILE* f = fmemopen(text.data(), text.size(), "r");
-  ASSERT_NE(f, nullptr);
   reader.current_gedcom = "test.ged";
   node parent;
-  node* below = read_gedcom(f, &parent, 1);
+  char* pos = text.data();
+  node* below = read_gedcom(&pos, text.data() + text.size(), &parent, 1);
   ASSERT_NE(below, nullptr);
   EXPECT_EQ(below->lineno, 4);
   EXPECT_EQ(below->level, 0);
@@ -237,7 +244,7 @@ TEST_F(Nesting, ReturnsTheFirstLineBelowItsLevel) {
   EXPECT_EQ(parent.siblings->children->lineno, 2);
   EXPECT_EQ(parent.siblings->siblings->lineno, 3);
   EXPECT_EQ(parent.siblings->siblings->siblings, nullptr);
-  fclose(f);
+  EXPECT_STREQ(pos, "1 E\n");  // the line after the one returned
 }
 
 TEST_F(Nesting, DeepNestingNeedsNoCallStack) {
