@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "gedcom.h"
 #include "output.h"
+#include "privacy.h"
 #include "settings.h"
 
 using namespace treeweft;
@@ -32,6 +33,8 @@ std::vector<std::vector<std::string>> option_sets = {
     {"treeweft", "-d", "0", "-n", "0", "-p", "5"},
     {"treeweft", "-g", "-p", "6", "-w", "2"},
     {"treeweft", "-n", "0", "-d", "2", "-w", "3"},
+    {"treeweft", "-l", "omit", "-y", "2000", "-p", "3", "-w", "2"},
+    {"treeweft", "-l", "surname", "-y", "1", "-A", "1", "-n", "0"},
 };
 
 void set_options(const std::vector<std::string>& words) {
@@ -49,9 +52,13 @@ void set_options(const std::vector<std::string>& words) {
 void translate() {
   node* first = reader.head.siblings;
   process_records(first);
-  link_records(first);
+  link_references(first);
+  if (settings.privacy != privacy_mode::off)
+    apply_privacy(first);
+  order_individuals();
   number_individuals();
-  settings.index_depth = compute_index_depth(db.total_individuals, settings.index_width);
+  settings.index_depth =
+      compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
   if (settings.generate_index) {
     index_individuals();
     index_surnames(db.index_root);
