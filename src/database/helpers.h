@@ -38,7 +38,8 @@ inline bool is_event_tag(int16_t code) {
   }
 }
 
-/// Appends item (and whatever follows it) to the list head..last.
+/// Links item after last, or makes it the head of an empty list, and makes
+/// it the last. Whatever follows item stays linked, but last is item itself.
 template <typename T>
 void append(T*& head, T*& last, T* item) {
   if (last) {

@@ -47,8 +47,7 @@ void output_error_at(const char* position, const char* msg) {
         ++line;
     }
   }
-  fprintf(stderr, "Output error: ");
-  fprintf(stderr, "%s template line %ld: %s\n", name, line, msg);
+  fprintf(stderr, "Output error: %s template line %ld: %s\n", name, line, msg);
 }
 
 // Consumes the newline that must end a control line; reports its absence.

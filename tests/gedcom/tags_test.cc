@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gedcom.h"
 
@@ -168,6 +171,30 @@ TEST(FindTag, FindsExactWordsOnly) {
   for (const auto& [tab, size] : tables) {
     for (int i = 0; i < size; ++i)
       EXPECT_EQ(findtag(tab[i].name, tab, size), &tab[i]);
+  }
+}
+
+// findtag searches in place; the library's bsearch with mystrcmp must find
+// the same entry, for every name and for words just beside each one.
+TEST(FindTag, AgreesWithBsearchAndMystrcmp) {
+  const std::pair<const tag*, int> tables[] = {{gedcom_tags, gedcom_tags_size},
+                                               {gedcom_special, gedcom_special_size},
+                                               {gedcom_other, gedcom_other_size}};
+  for (const auto& [tab, size] : tables) {
+    std::vector<std::string> words = {"", "\xC0", "~"};
+    for (int i = 0; i < size; ++i) {
+      std::string name = tab[i].name;
+      words.push_back(name);
+      words.push_back(name + "A");
+      words.push_back(name.substr(0, name.size() - 1));
+      words.push_back(name.substr(0, name.size() - 1) + "\xFF");
+    }
+    for (const std::string& w : words) {
+      SCOPED_TRACE(w);
+      const void* found =
+          std::bsearch(w.c_str(), tab, static_cast<size_t>(size), sizeof(tag), mystrcmp);
+      EXPECT_EQ(findtag(w.c_str(), tab, size), found);
+    }
   }
 }
 

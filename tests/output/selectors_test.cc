@@ -1,6 +1,8 @@
 // Selectors of every kind of record, and writing a value.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "template_fixture.h"
 
 namespace treeweft::testing {
@@ -114,6 +116,56 @@ TEST_F(Selectors, TargetsOfTheWrongKindAreAbsent) {
   };
   check_individual(cases, f->john);
   EXPECT_EQ(run_individual("${@.FAMC.FAMILY.CHILDREN[1].INDIV.XREF}", f->tom).out, "I4");
+}
+
+// What the result registers hold, in words: a text, or the identifier of
+// a record (empty for an absent one), or the type.
+std::string current() {
+  const value& v = interp.current_value;
+  switch (interp.current_type) {
+  case T_STRING:
+    return v.string;
+  case T_INDIV:
+    return v.indiv ? v.indiv->xref : "";
+  case T_FAMILY:
+    return v.family ? v.family->xref : "";
+  case T_SOURCE:
+    return v.source ? v.source->xref : "";
+  default:
+    return "type " + std::to_string(interp.current_type);
+  }
+}
+
+// Each kind of record's selector function applies its table by name to the
+// current value, as a path in a template does.
+TEST_F(Selectors, ByNameForEachKindOfRecord) {
+  struct {
+    void (*select)(const char*);
+    record_type type;
+    value v;
+    xref_kind kind;
+    const char* name;
+    const char* result;
+  } const cases[] = {
+      {indiv_select, T_INDIV, {.indiv = f->tom}, xref_kind::none, "MOTHER", "I2"},
+      {family_select, T_FAMILY, {.family = f->first_family}, xref_kind::none, "REFN", "FR1"},
+      {event_select, T_EVENT, {.event = f->john->events}, xref_kind::none, "DATE", "1 JAN 1900"},
+      {note_select, T_NOTE, {.note = f->john->notes}, xref_kind::none, "TEXT", "Note one"},
+      {source_select, T_SOURCE, {.source = f->source}, xref_kind::none, "TEXT", "Parish register"},
+      {cont_select, T_CONT, {.cont = f->source->cont}, xref_kind::none, "TEXT", "page 4"},
+      {place_select, T_PLACE, {.place = f->john->events->place}, xref_kind::none, "NAME", "London"},
+      {xref_select, T_XREF, {.xref = f->john->fams}, xref_kind::family, "FAMILY", "F1"},
+      {xref_select, T_XREF, {.xref = f->john->fams}, xref_kind::family, "INDIV", ""},
+      {index_select, T_INDEX, {.index = f->second_leaf}, xref_kind::none, "LAST", "I4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    interp.current_value = c.v;
+    interp.current_type = c.type;
+    interp.current_xref_kind = c.kind;
+    c.select(c.name);
+    EXPECT_EQ(current(), c.result);
+  }
 }
 
 }  // namespace

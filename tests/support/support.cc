@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver.h"
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
@@ -17,6 +18,7 @@ namespace treeweft::testing {
 
 void reset_all() {
   settings = settings_state{};
+  driver = driver_state{};
   reader = reader_state{};
   db = database_state{};
   interp = interpreter_state{};
