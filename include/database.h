@@ -39,6 +39,8 @@ struct event_structure {
   const struct tag* tag = nullptr;  // the event line's tag; never null
   const char* date = nullptr;
   place_structure* place = nullptr;
+  struct xref* sources = nullptr;  // the SOUR lines under the event line
+  struct xref* lastsource = nullptr;
   event_structure* next = nullptr;
 };
 
@@ -52,6 +54,7 @@ struct xref {
     source_record* source;
   } pointer{nullptr};
   struct xref* next = nullptr;
+  const char* page = nullptr;  // a source citation's PAGE text; null when none
 };
 
 struct name_structure {
@@ -121,6 +124,7 @@ inline individual_record* mother_of(const individual_record* r) {
 struct source_record {
   const char* xref = nullptr;
   const char* text = nullptr;
+  const char* title = nullptr;  // the last TITL line; null when none
   continuation* cont = nullptr;
 };
 

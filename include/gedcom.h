@@ -64,6 +64,7 @@ enum tag_code : int16_t {
   TAG_NATU = 354,
   TAG_NOTE = 357,
   TAG_ORDN = 361,
+  TAG_PAGE = 364,
   TAG_PLAC = 369,
   TAG_PROB = 371,
   TAG_PUBL = 373,

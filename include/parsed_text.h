@@ -77,6 +77,7 @@ enum class control : uint8_t {
   end,
   next,
   pedigree,
+  chart,
   include
 };
 

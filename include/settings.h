@@ -28,6 +28,7 @@ struct settings_state {
   const char* individual_template = nullptr;  // -t, else the built-in pieces
   const char* index_template = nullptr;       // -T, else the built-in text
   const char* surname_template = nullptr;     // -S, else the built-in text
+  int16_t modern = 0;                         // -m: the modern site
   char print_template = 0;                    // 'S', 't' or 'T' after "-x -"
   privacy_mode privacy = privacy_mode::off;   // -l
   int reference_year = 0;                     // -y, else derived after the options

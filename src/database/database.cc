@@ -188,6 +188,8 @@ void process_source_record(node* np) {
   for (node* c = np->children; c; c = c->siblings) {
     if (!is_source_text_tag(code_of(c)))
       continue;
+    if (code_of(c) == TAG_TITL)
+      r->title = c->rest;
     continuation* cont = db.continuations.make();
     c->hook = cont;
     cont->text = c->rest;
@@ -221,6 +223,9 @@ event_structure* process_event(node* np) {
       event->place = db.places.make();
       event->place->name = c->rest;
       break;
+    case TAG_SOUR:
+      append(event->sources, event->lastsource, process_xref(c));
+      break;
     default:
       break;
     }
@@ -251,6 +256,12 @@ xref* process_xref(node* np) {
   extract_xref(np);
   xref* x = db.xrefs.make();
   x->id = np->rest;
+  if (code_of(np) == TAG_SOUR) {
+    for (node* c = np->children; c; c = c->siblings) {
+      if (code_of(c) == TAG_PAGE)
+        x->page = c->rest;
+    }
+  }
   return x;
 }
 

@@ -189,6 +189,8 @@ void link_individual_record(node* np) {
   resolve_families(r->famc);
   resolve_sources(r->sources);
   resolve_notes(r->notes);
+  for (event_structure* e = r->events; e; e = e->next)
+    resolve_sources(e->sources);
 }
 
 void link_family_record(node* np) {
@@ -198,6 +200,8 @@ void link_family_record(node* np) {
   resolve_individuals(r->children);
   resolve_sources(r->sources);
   resolve_notes(r->notes);
+  for (event_structure* e = r->events; e; e = e->next)
+    resolve_sources(e->sources);
 }
 
 // ORDER NAME: append_sort_key encodes this order for the sort.

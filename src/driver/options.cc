@@ -8,6 +8,8 @@
 
 #include "ascii.h"
 #include "driver.h"
+#include "modern.h"
+#include "output.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -15,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:L";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Lm";
 
 void print_help() {
   printf(
@@ -47,7 +49,8 @@ void print_help() {
       " -y year\t\tReference year for -l (default: this year).\n"
       " -A years\t\tMaximum age for -l (default 110).\n"
       " -N text\t\tName shown for private people (default Living).\n"
-      " -L\t\t\tList the private people on standard error.\n");
+      " -L\t\t\tList the private people on standard error.\n"
+      " -m\t\t\tThe modern site (implies -u -x -k -l living).\n");
 }
 
 // -l: what becomes of the individuals presumed living.
@@ -174,6 +177,9 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'T':
       template_option(static_cast<char>(c), driver.optarg);
       break;
+    case 'm':
+      settings.modern = 1;
+      break;
     case 'w': {
       long n = number_argument('w', driver.optarg);
       if (n == 1 || n > INT16_MAX)
@@ -211,8 +217,23 @@ void derive_settings() {
   settings.indivs_per_directory = settings.indivs_per_file
                                       ? settings.files_per_directory * settings.indivs_per_file
                                       : settings.files_per_directory;
+  if (settings.modern) {
+    // One person per page: a page is a whole HTML document.
+    settings.indivs_per_file = 0;
+    settings.indivs_per_directory = settings.files_per_directory;
+    // Living people stay private unless -l asked for another mode.
+    if (settings.privacy == privacy_mode::off)
+      settings.privacy = privacy_mode::living;
+  }
+  if (!settings.index_template)
+    settings.index_template = settings.modern ? modern_index_template : builtin_index_template;
+  if (!settings.surname_template)
+    settings.surname_template =
+        settings.modern ? modern_surname_template : builtin_surname_template;
   if (!settings.individual_template) {
-    settings.individual_template = join_individual_template(settings.indivs_per_directory != 0);
+    settings.individual_template =
+        settings.modern ? modern_individual_template
+                        : join_individual_template(settings.indivs_per_directory != 0);
   }
   if (settings.reference_year == 0)
     settings.reference_year =

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <unordered_map>
@@ -9,7 +10,9 @@
 
 #include "database.h"
 #include "driver.h"
+#include "file_writer.h"
 #include "gedcom.h"
+#include "modern.h"
 #include "output.h"
 #include "privacy.h"
 #include "settings.h"
@@ -92,6 +95,17 @@ void write_output() {
       output_individual(r);
   }
   finish_individual_output();
+  if (settings.modern) {
+    write_site_assets();
+    std::error_code ignored;  // a folder that cannot be named absolutely is named as given
+    std::filesystem::path top = std::filesystem::absolute(output_path("."), ignored);
+    top = top.lexically_normal();
+    if (!top.has_filename())
+      top = top.parent_path();
+    std::filesystem::path home = top / (settings.generate_index ? index_file(0) : "search.htm");
+    fprintf(stderr, "The site is in %s: open %s in a browser.\n", top.string().c_str(),
+            home.string().c_str());
+  }
 }
 
 }  // namespace
@@ -141,10 +155,6 @@ void run(int argc, char** argv) {
     finish(1);
   }
 
-  if (!settings.index_template)
-    settings.index_template = builtin_index_template;
-  if (!settings.surname_template)
-    settings.surname_template = builtin_surname_template;
   scan_options(argc, argv, program);
   derive_settings();
   if (settings.print_template)

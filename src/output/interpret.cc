@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "include_files.h"
+#include "modern.h"
 #include "output.h"
 #include "page_stream.h"
 #include "parsed_text.h"
@@ -162,16 +163,22 @@ void do_next(const char* line) {
   }
 }
 
-// !PEDIGREE expr
-void do_pedigree(FILE* ofile, const char* line) {
+// !PEDIGREE expr and !CHART expr: the ancestor chart of an individual,
+// drawn as text or in boxes.
+void do_pedigree(FILE* ofile, const char* line, bool boxes) {
   variable(ofile);
   if (!end_of_line() || skipping())
     return;
   if (interp.current_type != T_INDIV) {
-    output_error_at(line, "Attempt to output pedigree for non-individual\n");
+    output_error_at(line, boxes ? "Attempt to output chart for non-individual\n"
+                                : "Attempt to output pedigree for non-individual\n");
     return;
   }
-  if (interp.current_value.indiv && settings.pedigree_depth != 0) {
+  if (!interp.current_value.indiv || settings.pedigree_depth == 0)
+    return;
+  if (boxes) {
+    output_ancestor_chart(ofile, interp.current_value.indiv, settings.pedigree_depth);
+  } else {
     output_pedigree(ofile, interp.current_value.indiv, settings.pedigree_depth);
   }
 }
@@ -227,16 +234,10 @@ control find_command(std::string_view name) {
     std::string_view name;
     control command;
   } commands[] = {
-      {"RESET", control::reset},
-      {"INCREMENT", control::increment},
-      {"IF", control::if_},
-      {"ELSE", control::else_},
-      {"ENDIF", control::endif},
-      {"WHILE", control::while_},
-      {"END", control::end},
-      {"NEXT", control::next},
-      {"PEDIGREE", control::pedigree},
-      {"INCLUDE", control::include},
+      {"RESET", control::reset}, {"INCREMENT", control::increment}, {"IF", control::if_},
+      {"ELSE", control::else_},  {"ENDIF", control::endif},         {"WHILE", control::while_},
+      {"END", control::end},     {"NEXT", control::next},           {"PEDIGREE", control::pedigree},
+      {"CHART", control::chart}, {"INCLUDE", control::include},
   };
   for (const auto& c : commands) {
     if (c.name.size() == name.size() && c.name[0] == name[0] && c.name == name)
@@ -315,7 +316,10 @@ void obey(control_line& c, const char* line, FILE* ofile) {
     do_next(line);
     break;
   case control::pedigree:
-    do_pedigree(ofile, line);
+    do_pedigree(ofile, line, false);
+    break;
+  case control::chart:
+    do_pedigree(ofile, line, true);
     break;
   case control::include:
     do_include(ofile);

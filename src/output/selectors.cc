@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interpret.h"
+#include "modern.h"
 #include "page_stream.h"
 #include "parsed_text.h"
 
@@ -126,6 +127,10 @@ const selector<individual_record> indiv_selectors[] = {
     {"DEATH", [](individual_record* r) { set(last_event(r, TAG_DEAT)); }},
     {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
     {"PRIVATE", [](individual_record* r) { set_integer(r && r->is_private); }},
+    {"LIFESPAN", [](individual_record* r) { set(person_life_span(r)); }},
+    {"SIBLINGS", [](individual_record* r) { set(siblings_of(r), xref_kind::individual); }},
+    {"CITATIONS", [](individual_record* r) { set(citations_of(r), xref_kind::source); }},
+    {"ROOTPATH", [](individual_record* r) { set(path_to_top(r)); }},
 };
 
 const selector<family_record> family_selectors[] = {
@@ -137,6 +142,7 @@ const selector<family_record> family_selectors[] = {
     {"NOTE", [](family_record* r) { set(r ? r->notes : nullptr); }},
     {"EVENT", [](family_record* r) { set(r ? r->events : nullptr); }},
     {"NEXT", [](family_record* r) { set(r ? r->next : nullptr); }},
+    {"SPOUSE", [](family_record* r) { set(spouse_in(r)); }},
 };
 
 const selector<event_structure> event_selectors[] = {
@@ -145,6 +151,9 @@ const selector<event_structure> event_selectors[] = {
     {"DATE", [](event_structure* r) { set(r ? r->date : nullptr); }},
     {"PLACE", [](event_structure* r) { set(r ? r->place : nullptr); }},
     {"NEXT", [](event_structure* r) { set(r ? r->next : nullptr); }},
+    {"LABEL", [](event_structure* r) { set(event_label(r)); }},
+    {"READABLEDATE", [](event_structure* r) { set(readable_date_text(r ? r->date : nullptr)); }},
+    {"SOURCE", [](event_structure* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
 };
 
 const selector<note_structure> note_selectors[] = {
@@ -158,6 +167,7 @@ const selector<source_record> source_selectors[] = {
     {"XREF", [](source_record* r) { set(r ? r->xref : nullptr); }},
     {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
     {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
+    {"TITLE", [](source_record* r) { set(r ? r->title : nullptr); }},
 };
 
 const selector<continuation> cont_selectors[] = {
@@ -180,6 +190,8 @@ const selector<struct xref> xref_selectors[] = {
     {"SOURCE",
      [](struct xref* r) { set(r && leads_to(xref_kind::source) ? r->pointer.source : nullptr); }},
     {"NEXT", [](struct xref* r) { set(r ? r->next : nullptr, interp.current_xref_kind); }},
+    {"PAGE", [](struct xref* r) { set(r ? r->page : nullptr); }},
+    {"NUMBER", [](struct xref* r) { set_integer(static_cast<int16_t>(citation_number(r))); }},
 };
 
 const selector<index_node> index_selectors[] = {
@@ -189,6 +201,11 @@ const selector<index_node> index_selectors[] = {
     {"CHILDREN", [](index_node* r) { set(r ? r->children : nullptr); }},
     {"NEXT", [](index_node* r) { set(r ? r->next : nullptr); }},
     {"PREV", [](index_node* r) { set(r ? r->prev : nullptr); }},
+    {"COUNT", [](index_node* r) { set(count_under(r)); }},
+    {"INITIAL", [](index_node* r) { set(surname_initial(r)); }},
+    {"NEWINITIAL", [](index_node* r) { set_integer(starts_initial(r)); }},
+    {"SURNAMES", [](index_node*) { set(db.surname_head); }},
+    {"INITIALS", [](index_node*) { set(initials_list()); }},
 };
 
 // Calls act(table, member, unrecognized) with the selector table of type,

@@ -1,0 +1,69 @@
+// The modern site: its templates, the selectors its pages need, the
+// ancestor chart in boxes, the stylesheet, the search page and its data.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "database.h"
+
+namespace treeweft {
+
+// Built-in templates of the modern site.
+extern const char* const modern_individual_template;
+extern const char* const modern_index_template;
+extern const char* const modern_surname_template;
+
+/// text with & < > " written as entities.
+std::string html_escaped(std::string_view text);
+
+// Selector helpers. Texts stay valid until the next few selectors are run.
+/// "(1313–1345)" from the person's birth (or christening) and death (or
+/// burial) dates; "" when neither gives a year.
+const char* person_life_span(const individual_record* r);
+/// The other children of the first family r is a child in, as a list of
+/// cross-references to individuals; it lasts while the page is made.
+struct xref* siblings_of(const individual_record* r);
+/// The source citations of r, of r's events and of the events of r's own
+/// families, in that order; numbered from 0 by citation_number.
+struct xref* citations_of(const individual_record* r);
+/// The position of a citation in the list of the page's individual; -1
+/// when it is not there.
+int citation_number(const struct xref* x);
+/// The other spouse of a family as seen from the page's individual.
+individual_record* spouse_in(const family_record* f);
+/// "../" once for each directory between r's page and the top of the site.
+const char* path_to_top(const individual_record* r);
+/// The date in words, kept for the page.
+const char* readable_date_text(const char* date);
+/// The number of individuals from the node's first to its last, in decimal.
+const char* count_under(const index_node* n);
+/// The first letter of the surname of the node's first individual, upper case.
+const char* surname_initial(const index_node* n);
+/// 1 when the initial differs from that of the node before it.
+int16_t starts_initial(const index_node* n);
+
+/// The event's printable name with only its first letter in capitals.
+const char* event_label(const event_structure* e);
+/// The surname entries that each begin an initial, as a list of their own.
+index_node* initials_list();
+
+/// Draws r's ancestors, depth generations back, as nested boxes: each known
+/// person linked and labelled with name and life span, each unknown one an
+/// empty box.
+void output_ancestor_chart(FILE* ofile, individual_record* r, int depth);
+
+/// The text that the individual selector called name gives for r, through
+/// the same tables the templates use; "" when there is no such selector.
+std::string individual_text(individual_record* r, const char* name);
+/// The name as the pages show it: runs of blanks as one, none at the ends.
+std::string collapse_blanks(const std::string& name);
+/// True when the individual selector PRIVATE exists and says r is private.
+bool is_private_person(individual_record* r);
+
+/// Writes style.css, search.htm, the search script and the search data for
+/// every individual with a page. False when a file could not be written.
+bool write_site_assets();
+
+}  // namespace treeweft

@@ -1,0 +1,83 @@
+// The ancestor chart of the modern pages: nested boxes, the person at the
+// left and each generation of parents in the column to its right, drawn
+// with HTML and the stylesheet alone.
+#include <string>
+
+#include "interpret.h"
+#include "modern.h"
+#include "output.h"
+#include "page_stream.h"
+#include "parsed_text.h"
+
+namespace treeweft {
+
+namespace {
+
+// The individual that the selector FATHER or MOTHER gives for r.
+individual_record* parent(individual_record* r, const char* which) {
+  if (!r)
+    return nullptr;
+  const value saved_value = interp.current_value;
+  const record_type saved_type = interp.current_type;
+  interp.current_value.indiv = r;
+  interp.current_type = T_INDIV;
+  apply_selector(resolve_selector(which));
+  individual_record* found = interp.current_type == T_INDIV ? interp.current_value.indiv : nullptr;
+  interp.current_value = saved_value;
+  interp.current_type = saved_type;
+  return found;
+}
+
+std::string url_of(individual_record* r) {
+  const value saved_value = interp.current_value;
+  const record_type saved_type = interp.current_type;
+  interp.current_value.indiv = r;
+  interp.current_type = T_INDIV;
+  std::string url;
+  construct_url(url);
+  interp.current_value = saved_value;
+  interp.current_type = saved_type;
+  return url;
+}
+
+void write_box(std::string& out, individual_record* r, bool self) {
+  if (!r) {
+    out += "<div class=\"box empty\"></div>\n";
+    return;
+  }
+  out += self ? "<div class=\"box self\">" : "<div class=\"box\">";
+  std::string name = html_escaped(collapse_blanks(individual_text(r, "NAME")));
+  std::string url = url_of(r);
+  if (url.empty()) {
+    out += name;
+  } else {
+    out += "<a href=\"" + html_escaped(url) + "\">" + name + "</a>";
+  }
+  std::string span = person_life_span(r);
+  if (!span.empty())
+    out += " <span class=\"life\">" + html_escaped(span) + "</span>";
+  out += "</div>\n";
+}
+
+void write_person(std::string& out, individual_record* r, int generation, int depth) {
+  out += "<div class=\"anc\">\n";
+  write_box(out, r, generation == 0);
+  if (generation < depth) {
+    out += "<div class=\"parents\">\n";
+    write_person(out, parent(r, "FATHER"), generation + 1, depth);
+    write_person(out, parent(r, "MOTHER"), generation + 1, depth);
+    out += "</div>\n";
+  }
+  out += "</div>\n";
+}
+
+}  // namespace
+
+void output_ancestor_chart(FILE* ofile, individual_record* r, int depth) {
+  std::string out = "<div class=\"chart\">\n";
+  write_person(out, r, 0, depth);
+  out += "</div>\n";
+  write_bytes(ofile, out.data(), out.size());
+}
+
+}  // namespace treeweft

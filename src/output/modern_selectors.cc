@@ -1,0 +1,332 @@
+// What the selectors of the modern pages compute: life spans, siblings,
+// numbered source citations, the spouse seen from the page, the way back to
+// the top of the site, and the initials of the surname list.
+#include <array>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "interpret.h"
+#include "modern.h"
+#include "output.h"
+#include "page_stream.h"
+#include "parsed_text.h"
+#include "readable_date.h"
+
+namespace treeweft {
+
+namespace {
+
+// Texts handed to the interpreter. An expression writes or tests its result
+// before the next one runs; a ring of a few keeps each long enough.
+const char* keep(std::string text) {
+  static std::array<std::string, 16> ring;
+  static size_t next = 0;
+  std::string& slot = ring[next++ % ring.size()];
+  slot = std::move(text);
+  return slot.c_str();
+}
+
+// Lists made for one page: dropped when the next page begins, so a run of a
+// million pages holds only those of the page being made.
+struct page_lists {
+  uint64_t page = ~uint64_t{0};
+  std::deque<struct xref> cells;
+  std::unordered_map<const individual_record*, struct xref*> siblings;
+  std::unordered_map<const individual_record*, struct xref*> citations;
+  const individual_record* numbered = nullptr;  // whose citations `numbers` holds
+  std::unordered_map<const struct xref*, int> numbers;
+};
+
+page_lists& lists() {
+  static page_lists l;
+  if (l.page != interp.pages) {
+    l = page_lists{};
+    l.page = interp.pages;
+  }
+  return l;
+}
+
+// A copy of x at the end of the list head..last.
+void append_copy(page_lists& l, struct xref*& head, struct xref*& last, const struct xref* x) {
+  struct xref& cell = l.cells.emplace_back(*x);
+  cell.next = nullptr;
+  (last ? last->next : head) = &cell;
+  last = &cell;
+}
+
+// The result of the selector called name applied to v of type t; the
+// interpreter's registers are left as they were.
+value select(value v, record_type t, const char* name, record_type& result_type) {
+  const value saved_value = interp.current_value;
+  const record_type saved_type = interp.current_type;
+  const xref_kind saved_kind = interp.current_xref_kind;
+  interp.current_value = v;
+  interp.current_type = t;
+  apply_selector(resolve_selector(name));
+  value result = interp.current_value;
+  result_type = interp.current_type;
+  interp.current_value = saved_value;
+  interp.current_type = saved_type;
+  interp.current_xref_kind = saved_kind;
+  return result;
+}
+
+// The date of the event that the individual selector called name gives.
+const char* event_date(const individual_record* r, const char* name) {
+  value v{};
+  v.indiv = const_cast<individual_record*>(r);
+  record_type type;
+  value event = select(v, T_INDIV, name, type);
+  if (type != T_EVENT || !event.event)
+    return nullptr;
+  return event.event->date;
+}
+
+std::string_view initial_of(const index_node* n) {
+  if (!n || !n->first || !n->first->personal_name)
+    return {};
+  std::string_view s = n->first->personal_name->surname;
+  if (s.empty())
+    return {};
+  size_t length = 1;  // the whole of a UTF-8 character
+  while (length < s.size() && (static_cast<unsigned char>(s[length]) & 0xC0) == 0x80)
+    ++length;
+  return s.substr(0, length);
+}
+
+}  // namespace
+
+std::string html_escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      out += c;
+    }
+  }
+  return out;
+}
+
+const char* person_life_span(const individual_record* r) {
+  if (!r)
+    return "";
+  return keep(life_span(event_date(r, "BIRTH"), event_date(r, "DEATH")));
+}
+
+struct xref* siblings_of(const individual_record* r) {
+  if (!r || !r->famc || !r->famc->pointer.family)
+    return nullptr;
+  page_lists& l = lists();
+  auto [it, made] = l.siblings.try_emplace(r, nullptr);
+  if (made) {
+    struct xref* last = nullptr;
+    for (const struct xref* c = r->famc->pointer.family->children; c; c = c->next) {
+      if (c->pointer.individual != r)
+        append_copy(l, it->second, last, c);
+    }
+  }
+  return it->second;
+}
+
+// Calls use on every citation of r, in the order of CITATIONS.
+template <typename Use>
+void for_each_citation(const individual_record* r, Use use) {
+  auto walk = [&](const struct xref* list) {
+    for (; list; list = list->next)
+      use(list);
+  };
+  walk(r->sources);
+  for (const event_structure* e = r->events; e; e = e->next)
+    walk(e->sources);
+  for (const struct xref* f = r->fams; f; f = f->next) {
+    for (const event_structure* e = f->pointer.family ? f->pointer.family->events : nullptr; e;
+         e = e->next)
+      walk(e->sources);
+  }
+}
+
+struct xref* citations_of(const individual_record* r) {
+  if (!r)
+    return nullptr;
+  page_lists& l = lists();
+  auto [it, made] = l.citations.try_emplace(r, nullptr);
+  if (made) {
+    struct xref* last = nullptr;
+    for_each_citation(r, [&](const struct xref* x) { append_copy(l, it->second, last, x); });
+  }
+  return it->second;
+}
+
+int citation_number(const struct xref* x) {
+  if (interp.root_type != T_INDIV || !interp.root.indiv || !x)
+    return -1;
+  const individual_record* r = interp.root.indiv;
+  page_lists& l = lists();
+  if (l.numbered != r) {
+    l.numbers.clear();
+    l.numbered = r;
+    // The copies stand in order; the originals are met in the same order.
+    int n = 0;
+    for (const struct xref* c = citations_of(r); c; c = c->next)
+      l.numbers[c] = n++;
+    n = 0;
+    for_each_citation(r, [&](const struct xref* c) { l.numbers[c] = n++; });
+  }
+  auto it = l.numbers.find(x);
+  return it == l.numbers.end() ? -1 : it->second;
+}
+
+individual_record* spouse_in(const family_record* f) {
+  if (!f || interp.root_type != T_INDIV)
+    return nullptr;
+  individual_record* husband = f->husband ? f->husband->pointer.individual : nullptr;
+  individual_record* wife = f->wife ? f->wife->pointer.individual : nullptr;
+  if (husband && husband == interp.root.indiv)
+    return wife;
+  if (wife && wife == interp.root.indiv)
+    return husband;
+  return nullptr;
+}
+
+const char* path_to_top(const individual_record* r) {
+  static std::unordered_map<size_t, std::string> paths;
+  std::string file = individual_file(r);
+  size_t depth = 0;
+  for (char c : file) {
+    if (c == '#')
+      break;
+    depth += c == '/';
+  }
+  std::string& path = paths[depth];
+  if (path.empty()) {
+    for (size_t i = 0; i < depth; ++i)
+      path += "../";
+  }
+  return path.c_str();
+}
+
+const char* readable_date_text(const char* date) {
+  return date ? keep(readable_date(date)) : "";
+}
+
+const char* count_under(const index_node* n) {
+  long count = 0;
+  if (n && n->first) {
+    for (const individual_record* r = n->first; r; r = r->next) {
+      ++count;
+      if (r == n->last)
+        break;
+    }
+  }
+  return keep(std::to_string(count));
+}
+
+const char* surname_initial(const index_node* n) {
+  std::string initial(initial_of(n));
+  if (initial.empty())
+    return "?";  // names without a surname gather under one sign
+  if (initial.size() == 1 && initial[0] >= 'a' && initial[0] <= 'z')
+    initial[0] = static_cast<char>(initial[0] - 'a' + 'A');
+  return keep(initial);
+}
+
+int16_t starts_initial(const index_node* n) {
+  // The surname list does not change once made: the first entry of each
+  // initial is found in one walk.
+  static const index_node* head = nullptr;
+  static std::unordered_set<const index_node*> starts;
+  if (head != db.surname_head) {
+    head = db.surname_head;
+    starts.clear();
+    std::string previous;
+    bool first = true;
+    for (const index_node* e = head; e; e = e->next) {
+      std::string initial = surname_initial(e);
+      if (first || initial != previous)
+        starts.insert(e);
+      previous = initial;
+      first = false;
+    }
+  }
+  return starts.count(n) ? 1 : 0;
+}
+
+const char* event_label(const event_structure* e) {
+  if (!e || !e->tag)
+    return "";
+  std::string label = e->tag->pname[default_language];
+  for (size_t i = 1; i < label.size(); ++i) {
+    if (label[i] >= 'A' && label[i] <= 'Z')
+      label[i] = static_cast<char>(label[i] - 'A' + 'a');
+  }
+  return keep(label);
+}
+
+index_node* initials_list() {
+  // One node per initial, standing for the first surname entry with it.
+  static const index_node* head = nullptr;
+  static std::deque<index_node> nodes;
+  if (head != db.surname_head || nodes.empty()) {
+    head = db.surname_head;
+    nodes.clear();
+    for (const index_node* e = head; e; e = e->next) {
+      if (!starts_initial(e))
+        continue;
+      index_node& copy = nodes.emplace_back(*e);
+      copy.children = nullptr;
+      copy.next = nullptr;
+      copy.prev = nodes.size() > 1 ? &nodes[nodes.size() - 2] : nullptr;
+      if (copy.prev)
+        copy.prev->next = &copy;
+    }
+  }
+  return nodes.empty() ? nullptr : &nodes.front();
+}
+
+std::string individual_text(individual_record* r, const char* name) {
+  selector_name s = resolve_selector(name);
+  if (s.entry[T_INDIV] < 0)
+    return "";
+  value v{};
+  v.indiv = r;
+  record_type type;
+  value result = select(v, T_INDIV, name, type);
+  if (type == T_STRING)
+    return result.string ? result.string : "";
+  if (type == T_INTEGER)
+    return std::to_string(result.integer);
+  return "";
+}
+
+std::string collapse_blanks(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ' ' && (out.empty() || out.back() == ' '))
+      continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ')
+    out.pop_back();
+  return out;
+}
+
+bool is_private_person(individual_record* r) {
+  return individual_text(r, "PRIVATE") == "1";
+}
+
+}  // namespace treeweft

@@ -1,0 +1,259 @@
+// The built-in templates of the modern site: a page per person, the person
+// index with the home page at its root, and the surname page.
+#include "modern.h"
+
+namespace treeweft {
+
+namespace {
+
+// The head of every page up to the main heading; the person's pages climb
+// to the top of the site by ROOTPATH, index and surname pages are there.
+#define PAGE_HEAD(top)                                                                  \
+  "<meta charset=\"utf-8\">\n"                                                          \
+  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"          \
+  "<link rel=\"stylesheet\" href=\"" top                                                \
+  "style.css\">\n"                                                                      \
+  "</head>\n"                                                                           \
+  "<body>\n"                                                                            \
+  "<header class=\"site\">\n"                                                           \
+  "<nav class=\"links\"><a href=\"" top "index.htm\">Home</a> <a href=\"" top           \
+  "surnames.htm\">Surnames</a> <a href=\"" top                                          \
+  "search.htm\">Search</a></nav>\n"                                                     \
+  "<form class=\"search\" action=\"" top                                                \
+  "search.htm\" method=\"get\">"                                                        \
+  "<input type=\"search\" name=\"q\" placeholder=\"Search names\" aria-label=\"Search " \
+  "names\"> <button type=\"submit\">Search</button></form>\n"                           \
+  "</header>\n"                                                                         \
+  "<main>\n"
+
+#define PAGE_TAIL \
+  "</main>\n"     \
+  "</body>\n"     \
+  "</html>\n"
+
+// One row of an events table: the event list is `list`, its subscript `i`,
+// the citation subscript `j`.
+#define EVENT_ROW(list, i, j)                                                                      \
+  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].READABLEDATE}</td><td>${" list "[" i \
+  "].PLACE.NAME}</td><td>\n"                                                                       \
+  "!RESET " j                                                                                      \
+  "\n"                                                                                             \
+  "!WHILE " list "[" i "].SOURCE[" j                                                               \
+  "]\n"                                                                                            \
+  "<a class=\"cite\" href=\"#source-${" list "[" i "].SOURCE[" j "].NUMBER}\">[${" list "[" i      \
+  "].SOURCE[" j                                                                                    \
+  "].NUMBER}]</a>\n"                                                                               \
+  "!INCREMENT " j                                                                                  \
+  "\n"                                                                                             \
+  "!END\n"                                                                                         \
+  "</td></tr>\n"
+
+#define EVENT_TABLE(list, i, j)                                                         \
+  "<table class=\"events\">\n"                                                          \
+  "<thead><tr><th>Event</th><th>Date</th><th>Place</th><th>Sources</th></tr></thead>\n" \
+  "<tbody>\n"                                                                           \
+  "!RESET " i                                                                           \
+  "\n"                                                                                  \
+  "!WHILE " list "[" i "]\n" EVENT_ROW(list, i, j) "!INCREMENT " i                      \
+                                                   "\n"                                 \
+                                                   "!END\n"                             \
+                                                   "</tbody>\n"                         \
+                                                   "</table>\n"
+
+// A linked person with the life span, as a list item; `who` is a path to
+// an individual.
+#define PERSON_ITEM(who)                \
+  "<li><a href=\"${" who ".&}\">${" who \
+  ".NAME}</a>\n"                        \
+  "!IF " who                            \
+  ".LIFESPAN\n"                         \
+  " <span class=\"life\">${" who        \
+  ".LIFESPAN}</span>\n"                 \
+  "!ENDIF\n"                            \
+  "</li>\n"
+
+}  // namespace
+
+const char* const modern_individual_template =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<title>${@.NAME} ${@.LIFESPAN}</title>\n" PAGE_HEAD("${@.ROOTPATH}")
+    "<article class=\"person\" id=\"${@.XREF}\">\n"
+    "<h1>${@.NAME}</h1>\n"
+    "!IF @.LIFESPAN\n"
+    "<p class=\"life\">${@.LIFESPAN}</p>\n"
+    "!ENDIF\n"
+    "!IF @.TITLE\n"
+    "<p class=\"title\">${@.TITLE}</p>\n"
+    "!ENDIF\n"
+    "!INCLUDE @.img\n"
+    "!IF @.EVENT\n"
+    "<h2>Events</h2>\n" EVENT_TABLE("@.EVENT", "i", "j")
+    "!ENDIF\n"
+    "!IF @.FAMC\n"
+    "<h2>Parents</h2>\n"
+    "<ul class=\"people\">\n"
+    "!IF @.FATHER\n" PERSON_ITEM("@.FATHER")
+    "!ENDIF\n"
+    "!IF @.MOTHER\n" PERSON_ITEM("@.MOTHER")
+    "!ENDIF\n"
+    "</ul>\n"
+    "!ENDIF\n"
+    "!IF @.SIBLINGS\n"
+    "<h2>Siblings</h2>\n"
+    "<ul class=\"people\">\n"
+    "!RESET i\n"
+    "!WHILE @.SIBLINGS[i]\n"
+    "!IF @.SIBLINGS[i].INDIV\n" PERSON_ITEM("@.SIBLINGS[i].INDIV")
+    "!ENDIF\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</ul>\n"
+    "!ENDIF\n"
+    "!RESET i\n"
+    "!WHILE @.FAMS[i]\n"
+    "<section class=\"family\">\n"
+    "!IF @.FAMS[i].FAMILY.SPOUSE\n"
+    "<h2>Family with <a href=\"${@.FAMS[i].FAMILY.SPOUSE.&}\">${@.FAMS[i].FAMILY.SPOUSE.NAME}</a>"
+    "</h2>\n"
+    "!IF @.FAMS[i].FAMILY.SPOUSE.LIFESPAN\n"
+    "<p class=\"life\">${@.FAMS[i].FAMILY.SPOUSE.LIFESPAN}</p>\n"
+    "!ENDIF\n"
+    "!ELSE\n"
+    "<h2>Family ${i}</h2>\n"
+    "!ENDIF\n"
+    "!IF @.FAMS[i].FAMILY.EVENT\n" EVENT_TABLE("@.FAMS[i].FAMILY.EVENT", "j", "k")
+    "!ENDIF\n"
+    "!IF @.FAMS[i].FAMILY.CHILDREN\n"
+    "<h3>Children</h3>\n"
+    "<ol class=\"people\">\n"
+    "!RESET j\n"
+    "!WHILE @.FAMS[i].FAMILY.CHILDREN[j]\n"
+    "!IF @.FAMS[i].FAMILY.CHILDREN[j].INDIV\n" PERSON_ITEM("@.FAMS[i].FAMILY.CHILDREN[j].INDIV")
+    "!ENDIF\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</ol>\n"
+    "!ENDIF\n"
+    "</section>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "!IF @.NOTE\n"
+    "<h2>Notes</h2>\n"
+    "!RESET i\n"
+    "!WHILE @.NOTE[i]\n"
+    "<p class=\"note\">${@.NOTE[i].TEXT}\n"
+    "!RESET j\n"
+    "!WHILE @.NOTE[i].CONT[j]\n"
+    "<br>${@.NOTE[i].CONT[j].TEXT}\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</p>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "!ENDIF\n"
+    "!IF @.CITATIONS\n"
+    "<h2>Sources</h2>\n"
+    "<ol class=\"sources\">\n"
+    "!RESET i\n"
+    "!WHILE @.CITATIONS[i]\n"
+    "<li id=\"source-${i}\">\n"
+    "!IF @.CITATIONS[i].SOURCE.TITLE\n"
+    "<cite>${@.CITATIONS[i].SOURCE.TITLE}</cite>\n"
+    "!ELSE\n"
+    "!IF @.CITATIONS[i].SOURCE.TEXT\n"
+    "${@.CITATIONS[i].SOURCE.TEXT}\n"
+    "!ELSE\n"
+    "Source without a title\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @.CITATIONS[i].PAGE\n"
+    "<span class=\"page\">${@.CITATIONS[i].PAGE}</span>\n"
+    "!ENDIF\n"
+    "</li>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</ol>\n"
+    "!ENDIF\n"
+    "<h2>Ancestors</h2>\n"
+    "!CHART @\n"
+    "!INCLUDE @.inc\n"
+    "</article>\n" PAGE_TAIL;
+
+const char* const modern_index_template =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "!IF @.PARENT.PARENT\n"
+    "<title>People ${@.PARENT.FIRST.NAME} to ${@.PARENT.LAST.NAME}</title>\n"
+    "!ELSE\n"
+    "<title>Family tree</title>\n"
+    "!ENDIF\n" PAGE_HEAD("")
+    "!IF @.PARENT.PARENT\n"
+    "<h1>People</h1>\n"
+    "<nav class=\"pager\">\n"
+    "<a href=\"${@.PARENT.PARENT.&}\">Up</a>\n"
+    "!IF @.PARENT.PREV\n"
+    "<a href=\"${@.PARENT.PREV.&}\">Previous</a>\n"
+    "!ENDIF\n"
+    "!IF @.PARENT.NEXT\n"
+    "<a href=\"${@.PARENT.NEXT.&}\">Next</a>\n"
+    "!ENDIF\n"
+    "</nav>\n"
+    "!ELSE\n"
+    "<h1>Family tree</h1>\n"
+    "<p class=\"count\">${@.PARENT.COUNT} people</p>\n"
+    "<h2>Surnames</h2>\n"
+    "<nav class=\"letters\">\n"
+    "!RESET i\n"
+    "!WHILE @.INITIALS[i]\n"
+    "<a href=\"surnames.htm#initial-${@.INITIALS[i].INITIAL}\">${@.INITIALS[i].INITIAL}</a>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</nav>\n"
+    "<h2>People</h2>\n"
+    "!ENDIF\n"
+    "<ul class=\"index\">\n"
+    "!WHILE @\n"
+    "!IF @.CHILDREN\n"
+    "<li><a href=\"${@.&}\">${@.FIRST.NAME} to ${@.LAST.NAME}</a></li>\n"
+    "!ELSE\n"
+    "<li id=\"${@.FIRST.XREF}\"><a href=\"${@.FIRST.&}\">${@.FIRST.NAME}</a>\n"
+    "!IF @.FIRST.LIFESPAN\n"
+    " <span class=\"life\">${@.FIRST.LIFESPAN}</span>\n"
+    "!ENDIF\n"
+    "</li>\n"
+    "!ENDIF\n"
+    "!NEXT\n"
+    "!END\n"
+    "</ul>\n" PAGE_TAIL;
+
+const char* const modern_surname_template =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<title>Surnames</title>\n" PAGE_HEAD("")
+    "<h1>Surnames</h1>\n"
+    "<nav class=\"letters\">\n"
+    "!RESET i\n"
+    "!WHILE @.INITIALS[i]\n"
+    "<a href=\"#initial-${@.INITIALS[i].INITIAL}\">${@.INITIALS[i].INITIAL}</a>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</nav>\n"
+    "!WHILE @\n"
+    "!IF @.NEWINITIAL\n"
+    "<h2 id=\"initial-${@.INITIAL}\">${@.INITIAL}</h2>\n"
+    "!ENDIF\n"
+    "<p class=\"surname\"><a href=\"${@.PARENT.&}#${@.FIRST.XREF}\">\n"
+    "!IF @.FIRST.SURNAME\n"
+    "${@.FIRST.SURNAME}\n"
+    "!ELSE\n"
+    "(no surname)\n"
+    "!ENDIF\n"
+    "</a> <span class=\"count\">${@.COUNT}</span></p>\n"
+    "!NEXT\n"
+    "!END\n" PAGE_TAIL;
+
+}  // namespace treeweft

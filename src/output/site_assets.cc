@@ -1,0 +1,326 @@
+// The files of the modern site besides its pages: the stylesheet, the search
+// page, its script and its data. All lie at the top of the site, so that
+// pages at any depth reach them by a relative link.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_writer.h"
+#include "interpret.h"
+#include "modern.h"
+#include "output.h"
+#include "search_data.h"
+
+namespace treeweft {
+
+namespace {
+
+const char style_css[] = R"css(/* The modern site: readable from a phone to a wide screen. */
+*, *::before, *::after { box-sizing: border-box; }
+html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
+body {
+  margin: 0;
+  font: 16px/1.5 system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", sans-serif;
+  color: #1f2328;
+  background: #fbfaf7;
+  overflow-wrap: anywhere;
+}
+a { color: #155e8b; }
+header.site {
+  display: flex; flex-wrap: wrap; align-items: center; justify-content: space-between;
+  gap: .5rem 1.5rem; padding: .6rem 1rem; background: #27474e; color: #fff;
+}
+header.site nav a { color: #fff; font-weight: 600; text-decoration: none; margin-right: 1rem; }
+header.site nav a:hover, header.site nav a:focus { text-decoration: underline; }
+form.search { display: flex; gap: .4rem; flex: 1 1 14rem; max-width: 26rem; }
+form.search input {
+  flex: 1 1 auto; min-width: 0; padding: .35rem .6rem; font: inherit;
+  border: 1px solid #b8c4c7; border-radius: 4px;
+}
+form.search button {
+  font: inherit; padding: .35rem .9rem; border: 0; border-radius: 4px;
+  background: #f0c75e; color: #1f2328; cursor: pointer;
+}
+main { max-width: 62rem; margin: 0 auto; padding: 1rem; }
+h1 { font-size: 1.9rem; line-height: 1.2; margin: .6rem 0 .2rem; }
+h2 { font-size: 1.3rem; margin: 1.8rem 0 .6rem; padding-bottom: .2rem; border-bottom: 1px solid #dedbd2; }
+h3 { font-size: 1.05rem; margin: 1rem 0 .4rem; }
+p.life, p.title { margin: 0 0 .3rem; color: #59636e; font-size: 1.1rem; }
+.life { color: #59636e; }
+table.events { width: 100%; border-collapse: collapse; }
+table.events th, table.events td {
+  text-align: left; vertical-align: top; padding: .4rem .6rem; border-bottom: 1px solid #e6e3da;
+}
+table.events th { font-size: .85rem; text-transform: uppercase; letter-spacing: .04em; color: #59636e; }
+a.cite { text-decoration: none; font-size: .85rem; margin-right: .2rem; }
+ul.people, ol.people, ul.index, ol.sources { padding-left: 1.5rem; }
+ul.people li, ol.people li, ul.index li { margin: .15rem 0; }
+ol.sources li:target { background: #fff3c4; }
+.page::before { content: ", "; }
+section.family { margin-top: 1rem; }
+p.note { white-space: normal; }
+p.count { font-size: 1.15rem; color: #59636e; }
+nav.letters { display: flex; flex-wrap: wrap; gap: .3rem; margin: .5rem 0 1rem; }
+nav.letters a {
+  display: inline-block; min-width: 2.2rem; padding: .25rem .5rem; text-align: center;
+  border: 1px solid #c9d3d6; border-radius: 4px; background: #fff; text-decoration: none;
+}
+nav.pager { display: flex; flex-wrap: wrap; gap: 1rem; margin: .5rem 0; }
+p.surname { margin: .2rem 0; }
+.count { color: #59636e; }
+span.count::before { content: "("; }
+span.count::after { content: ")"; }
+.chart { overflow-x: auto; padding: .4rem 0 .8rem; }
+.anc { display: flex; align-items: center; }
+.parents {
+  display: flex; flex-direction: column; margin-left: .4rem; padding-left: .4rem;
+  border-left: 2px solid #b7c2c4;
+}
+.box {
+  flex: 0 0 auto; width: min(12rem, 27vw); min-height: 2.8rem; margin: .2rem 0;
+  padding: .3rem .5rem; border: 1px solid #98aaae; border-radius: 6px; background: #fff;
+  font-size: .9rem; line-height: 1.25;
+}
+.box .life { display: block; font-size: .8rem; }
+.box.self { background: #e8f2f2; font-weight: 600; }
+.box.empty { background: #f1efe9; border-style: dashed; }
+#results li { margin: .3rem 0; }
+@media (max-width: 600px) {
+  main { padding: .75rem; }
+  h1 { font-size: 1.5rem; }
+  table.events thead { display: none; }
+  table.events tr { display: block; padding: .4rem 0; border-bottom: 1px solid #e6e3da; }
+  table.events td { display: block; padding: 0 .2rem; border: 0; }
+  table.events td:first-child { font-weight: 600; }
+  table.events td:empty { display: none; }
+  .box { font-size: .8rem; padding: .25rem .35rem; }
+}
+)css";
+
+const char search_htm[] = R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Search</title>
+<link rel="stylesheet" href="style.css">
+</head>
+<body>
+<header class="site">
+<nav class="links"><a href="index.htm">Home</a> <a href="surnames.htm">Surnames</a> <a href="search.htm">Search</a></nav>
+<form class="search" action="search.htm" method="get"><input id="q" type="search" name="q" placeholder="Search names" aria-label="Search names"> <button type="submit">Search</button></form>
+</header>
+<main>
+<h1>Search</h1>
+<p id="status" role="status">Type any words of a name, such as a first name and a surname.</p>
+<div id="results"></div>
+</main>
+<script src="search/search.js"></script>
+<script src="search/index.js"></script>
+<script>treeweft_search.run();</script>
+</body>
+</html>
+)html";
+
+const char search_js[] = R"js(// Finds people by the words of their names. The data are script files
+// loaded with script elements, so the search works opened from disk too:
+// index.js lists the word files, each word file maps words to the people
+// who have them, and the people files hold name, life span and address.
+var treeweft_search = (function () {
+  "use strict";
+  var shown = 50;
+  var config = null;
+  var words = Object.create(null);
+  var people = Object.create(null);
+  var loaded = Object.create(null);
+
+  function load(file, then) {
+    if (loaded[file]) { then(); return; }
+    var s = document.createElement("script");
+    s.src = "search/" + file;
+    s.onload = s.onerror = function () { loaded[file] = true; then(); };
+    document.head.appendChild(s);
+  }
+
+  function loadAll(files, then) {
+    var left = files.length;
+    if (!left) { then(); return; }
+    files.forEach(function (f) { load(f, function () { if (--left === 0) then(); }); });
+  }
+
+  // The same folding as the data: small letters, accents dropped.
+  function fold(text) {
+    var out = "";
+    for (var ch of text) {
+      var c = ch.codePointAt(0);
+      if (c < 0x80) {
+        if ((c >= 97 && c <= 122) || (c >= 48 && c <= 57)) out += ch;
+        else if (c >= 65 && c <= 90) out += ch.toLowerCase();
+        else if (ch !== "'") out += " ";
+      } else if (Object.prototype.hasOwnProperty.call(config.fold, ch)) {
+        out += config.fold[ch];
+      } else if (c >= 0x2000 && c <= 0x206f) {
+        out += " ";
+      } else {
+        out += ch;
+      }
+    }
+    var seen = Object.create(null);
+    return out.split(" ").filter(function (w) {
+      if (!w || seen[w]) return false;
+      seen[w] = true;
+      return true;
+    });
+  }
+
+  var shardSet = null;
+  function shardOf(word) {
+    if (!shardSet) {
+      shardSet = Object.create(null);
+      config.shards.forEach(function (s) { shardSet[s] = true; });
+    }
+    var bytes = new TextEncoder().encode(word);
+    for (var k = bytes.length; k >= 0; --k) {
+      var name = "w-";
+      for (var i = 0; i < k; ++i) {
+        var b = bytes[i];
+        if ((b >= 97 && b <= 122) || (b >= 48 && b <= 57)) name += String.fromCharCode(b);
+        else name += "_" + (b < 16 ? "0" : "") + b.toString(16);
+      }
+      name += ".js";
+      if (shardSet[name]) return name;
+    }
+    return null;
+  }
+
+  function ids(word) {
+    var list = words[word];
+    if (list === undefined) return [];
+    var out = [], id = 0;
+    list.split(",").forEach(function (gap) { id += parseInt(gap, 36); out.push(id); });
+    return out;
+  }
+
+  function intersect(a, b) {
+    var out = [], i = 0, j = 0;
+    while (i < a.length && j < b.length) {
+      if (a[i] === b[j]) { out.push(a[i]); ++i; ++j; }
+      else if (a[i] < b[j]) ++i;
+      else ++j;
+    }
+    return out;
+  }
+
+  function show(query, found) {
+    var status = document.getElementById("status");
+    var results = document.getElementById("results");
+    results.textContent = "";
+    if (!found.length) {
+      status.textContent = "No one found for \u201c" + query + "\u201d.";
+      return;
+    }
+    status.textContent = found.length === 1 ? "1 person found." :
+      found.length + " people found" +
+      (found.length > shown ? "; the first " + shown + " are shown, more words narrow it down." : ".");
+    var chunks = [];
+    found = found.slice(0, shown);
+    found.forEach(function (id) {
+      var file = "p-" + Math.floor(id / config.chunk) + ".js";
+      if (chunks.indexOf(file) < 0) chunks.push(file);
+    });
+    loadAll(chunks, function () {
+      var list = document.createElement("ol");
+      list.className = "people";
+      found.forEach(function (id) {
+        var group = people[Math.floor(id / config.chunk)];
+        var p = group && group[id % config.chunk];
+        if (!p) return;
+        var item = document.createElement("li");
+        var link = document.createElement("a");
+        link.href = p[2];
+        link.textContent = p[0];
+        item.appendChild(link);
+        if (p[1]) {
+          var life = document.createElement("span");
+          life.className = "life";
+          life.textContent = p[1];
+          item.appendChild(document.createTextNode(" "));
+          item.appendChild(life);
+        }
+        list.appendChild(item);
+      });
+      results.appendChild(list);
+    });
+  }
+
+  function run() {
+    var query = new URLSearchParams(window.location.search).get("q") || "";
+    document.getElementById("q").value = query;
+    if (!config || !query.trim()) return;
+    var wanted = fold(query);
+    if (!wanted.length) { show(query, []); return; }
+    var files = [];
+    wanted.forEach(function (w) {
+      var f = shardOf(w);
+      if (f && files.indexOf(f) < 0) files.push(f);
+    });
+    loadAll(files, function () {
+      var found = null;
+      wanted.forEach(function (w) { var l = ids(w); found = found === null ? l : intersect(found, l); });
+      show(query, found || []);
+    });
+  }
+
+  return {
+    start: function (c) { config = c; },
+    add_words: function (file, map) { for (var w in map) words[w] = map[w]; },
+    add_people: function (chunk, list) { people[chunk] = list; },
+    run: run,
+    fold: function (text) { return fold(text); }
+  };
+})();
+)js";
+
+std::string url_from_top(individual_record* r) {
+  const value saved_value = interp.current_value;
+  const record_type saved_type = interp.current_type;
+  const int16_t saved_doing_index = interp.doing_index;
+  interp.current_value.indiv = r;
+  interp.current_type = T_INDIV;
+  interp.doing_index = 1;
+  std::string url;
+  construct_url(url);
+  interp.current_value = saved_value;
+  interp.current_type = saved_type;
+  interp.doing_index = saved_doing_index;
+  return url;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  std::fprintf(stderr, "Creating %s\n", path.c_str());
+  write_result result = write_output_file(path, text);
+  if (result == write_result::not_created)
+    std::fprintf(stderr, "Failed to create file %s\n", path.c_str());
+  return result == write_result::written || result == write_result::unchanged;
+}
+
+}  // namespace
+
+bool write_site_assets() {
+  std::vector<search_person> people;
+  for (individual_record* r : db.all_individuals) {
+    if (!r->serial || is_private_person(r))
+      continue;
+    people.push_back({collapse_blanks(individual_text(r, "NAME")), individual_text(r, "LIFESPAN"),
+                      url_from_top(r)});
+  }
+  bool ok = write_file("style.css", style_css);
+  ok = write_file("search.htm", search_htm) && ok;
+  create_output_directory("search");
+  ok = write_file("search/search.js", search_js) && ok;
+  for (const search_file& f : make_search_files(people))
+    ok = write_file("search/" + f.first, f.second) && ok;
+  return ok;
+}
+
+}  // namespace treeweft
