@@ -22,6 +22,9 @@ std::string html_escaped(std::string_view text);
 /// "(1313–1345)" from the person's birth (or christening) and death (or
 /// burial) dates; "" when neither gives a year.
 const char* person_life_span(const individual_record* r);
+/// The name as the pages show it (NAME with runs of blanks as one and none
+/// at the ends).
+const char* shown_name(individual_record* r);
 /// The other children of the first family r is a child in, as a list of
 /// cross-references to individuals; it lasts while the page is made.
 struct xref* siblings_of(const individual_record* r);
@@ -59,8 +62,8 @@ void output_ancestor_chart(FILE* ofile, individual_record* r, int depth);
 std::string individual_text(individual_record* r, const char* name);
 /// The name as the pages show it: runs of blanks as one, none at the ends.
 std::string collapse_blanks(const std::string& name);
-/// True when the individual selector PRIVATE exists and says r is private.
-bool is_private_person(individual_record* r);
+/// True when r is presumed living under -l.
+bool is_private_person(const individual_record* r);
 
 /// Writes style.css, search.htm, the search script and the search data for
 /// every individual with a page. False when a file could not be written.

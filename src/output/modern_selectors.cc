@@ -128,6 +128,14 @@ const char* person_life_span(const individual_record* r) {
   return keep(life_span(event_date(r, "BIRTH"), event_date(r, "DEATH")));
 }
 
+const char* shown_name(individual_record* r) {
+  value v{};
+  v.indiv = r;
+  record_type type;
+  value name = select(v, T_INDIV, "NAME", type);
+  return keep(collapse_blanks(type == T_STRING && name.string ? name.string : ""));
+}
+
 struct xref* siblings_of(const individual_record* r) {
   if (!r || !r->famc || !r->famc->pointer.family)
     return nullptr;
@@ -325,8 +333,8 @@ std::string collapse_blanks(const std::string& name) {
   return out;
 }
 
-bool is_private_person(individual_record* r) {
-  return individual_text(r, "PRIVATE") == "1";
+bool is_private_person(const individual_record* r) {
+  return r && r->is_private;
 }
 
 }  // namespace treeweft

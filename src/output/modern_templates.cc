@@ -64,7 +64,7 @@ namespace {
 // an individual.
 #define PERSON_ITEM(who)                \
   "<li><a href=\"${" who ".&}\">${" who \
-  ".NAME}</a>\n"                        \
+  ".FULLNAME}</a>\n"                    \
   "!IF " who                            \
   ".LIFESPAN\n"                         \
   " <span class=\"life\">${" who        \
@@ -78,9 +78,9 @@ const char* const modern_individual_template =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
-    "<title>${@.NAME} ${@.LIFESPAN}</title>\n" PAGE_HEAD("${@.ROOTPATH}")
+    "<title>${@.FULLNAME} ${@.LIFESPAN}</title>\n" PAGE_HEAD("${@.ROOTPATH}")
     "<article class=\"person\" id=\"${@.XREF}\">\n"
-    "<h1>${@.NAME}</h1>\n"
+    "<h1>${@.FULLNAME}</h1>\n"
     "!IF @.LIFESPAN\n"
     "<p class=\"life\">${@.LIFESPAN}</p>\n"
     "!ENDIF\n"
@@ -115,7 +115,7 @@ const char* const modern_individual_template =
     "!WHILE @.FAMS[i]\n"
     "<section class=\"family\">\n"
     "!IF @.FAMS[i].FAMILY.SPOUSE\n"
-    "<h2>Family with <a href=\"${@.FAMS[i].FAMILY.SPOUSE.&}\">${@.FAMS[i].FAMILY.SPOUSE.NAME}</a>"
+    "<h2>Family with <a href=\"${@.FAMS[i].FAMILY.SPOUSE.&}\">${@.FAMS[i].FAMILY.SPOUSE.FULLNAME}</a>"
     "</h2>\n"
     "!IF @.FAMS[i].FAMILY.SPOUSE.LIFESPAN\n"
     "<p class=\"life\">${@.FAMS[i].FAMILY.SPOUSE.LIFESPAN}</p>\n"
@@ -186,7 +186,7 @@ const char* const modern_index_template =
     "<html lang=\"en\">\n"
     "<head>\n"
     "!IF @.PARENT.PARENT\n"
-    "<title>People ${@.PARENT.FIRST.NAME} to ${@.PARENT.LAST.NAME}</title>\n"
+    "<title>People ${@.PARENT.FIRST.FULLNAME} to ${@.PARENT.LAST.FULLNAME}</title>\n"
     "!ELSE\n"
     "<title>Family tree</title>\n"
     "!ENDIF\n" PAGE_HEAD("")
@@ -217,9 +217,9 @@ const char* const modern_index_template =
     "<ul class=\"index\">\n"
     "!WHILE @\n"
     "!IF @.CHILDREN\n"
-    "<li><a href=\"${@.&}\">${@.FIRST.NAME} to ${@.LAST.NAME}</a></li>\n"
+    "<li><a href=\"${@.&}\">${@.FIRST.FULLNAME} to ${@.LAST.FULLNAME}</a></li>\n"
     "!ELSE\n"
-    "<li id=\"${@.FIRST.XREF}\"><a href=\"${@.FIRST.&}\">${@.FIRST.NAME}</a>\n"
+    "<li id=\"${@.FIRST.XREF}\"><a href=\"${@.FIRST.&}\">${@.FIRST.FULLNAME}</a>\n"
     "!IF @.FIRST.LIFESPAN\n"
     " <span class=\"life\">${@.FIRST.LIFESPAN}</span>\n"
     "!ENDIF\n"

@@ -128,6 +128,7 @@ const selector<individual_record> indiv_selectors[] = {
     {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
     {"PRIVATE", [](individual_record* r) { set_integer(r && r->is_private); }},
     {"LIFESPAN", [](individual_record* r) { set(person_life_span(r)); }},
+    {"FULLNAME", [](individual_record* r) { set(shown_name(r)); }},
     {"SIBLINGS", [](individual_record* r) { set(siblings_of(r), xref_kind::individual); }},
     {"CITATIONS", [](individual_record* r) { set(citations_of(r), xref_kind::source); }},
     {"ROOTPATH", [](individual_record* r) { set(path_to_top(r)); }},

@@ -56,7 +56,8 @@ a.cite { text-decoration: none; font-size: .85rem; margin-right: .2rem; }
 ul.people, ol.people, ul.index, ol.sources { padding-left: 1.5rem; }
 ul.people li, ol.people li, ul.index li { margin: .15rem 0; }
 ol.sources li:target { background: #fff3c4; }
-.page::before { content: ", "; }
+.page::before { content: "("; }
+.page::after { content: ")"; }
 section.family { margin-top: 1rem; }
 p.note { white-space: normal; }
 p.count { font-size: 1.15rem; color: #59636e; }

@@ -40,6 +40,9 @@ TEST_F(ModernSelectors, PeopleAndFamilies) {
   };
   check_individual(nobody, f->nobody);
   EXPECT_EQ(run_individual("${@.FAMS.FAMILY.SPOUSE.NAME}", f->mary).out, "John Smith");
+  f->mary->personal_name = family_fixture::name("  Mary  JONES ", "JONES");
+  EXPECT_EQ(run_individual("[${@.FULLNAME}][${@.FATHER.FULLNAME}]", f->mary).out,
+            "[Mary JONES][???]");
 }
 
 TEST_F(ModernSelectors, ThePathToTheTopFollowsThePageDepth) {

@@ -1,0 +1,194 @@
+// Opens the -m site of each fixture from disk in Debian's chromium and
+// checks it as a reader sees it: search results, no sideways scrolling at
+// phone width, links that resolve, valid HTML; leaves screenshots behind.
+//   node site_test.mjs TREEWEFT OUTPUT_DIR
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const [treeweft, outDir] = process.argv.slice(2);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const widths = [390, 1280];
+const failures = [];
+const fail = (what) => failures.push(what);
+
+function makeSite(name, args) {
+  const dir = path.join(outDir, "sites", name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  const run = spawnSync(treeweft, args, { cwd: dir, encoding: "utf8" });
+  if (run.status !== 0) fail(`${name}: treeweft ${args.join(" ")} ended with ${run.status}: ${run.stderr}`);
+  const last = run.stderr.trim().split("\n").pop();
+  if (!/^The site is in .*: open .*index\.htm in a browser\.$/.test(last))
+    fail(`${name}: the last line on standard error names no site: ${last}`);
+  return dir;
+}
+
+function pagesOf(dir) {
+  const found = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true, recursive: true })) {
+    const full = path.join(entry.parentPath ?? entry.path, entry.name);
+    if (entry.isFile() && full.endsWith(".htm")) found.push(full);
+  }
+  return found.sort();
+}
+
+function checkTidy(file) {
+  const run = spawnSync("tidy", ["-e", "-q", file], { encoding: "utf8" });
+  if (run.error) return false;
+  if (run.status >= 2) fail(`tidy reports errors in ${file}:\n${run.stderr}`);
+  return true;
+}
+
+// Every link, stylesheet, script and form target of the page open in `page`.
+async function checkLinks(page, file) {
+  const targets = await page.evaluate(() => {
+    const out = [];
+    for (const a of document.querySelectorAll("a"))
+      out.push({ kind: "a", raw: a.getAttribute("href"), url: a.href, text: a.textContent.trim() });
+    for (const l of document.querySelectorAll("link[href]"))
+      out.push({ kind: "link", raw: l.getAttribute("href"), url: l.href, text: "-" });
+    for (const s of document.querySelectorAll("script[src]"))
+      out.push({ kind: "script", raw: s.getAttribute("src"), url: s.src, text: "-" });
+    for (const f of document.querySelectorAll("form"))
+      out.push({ kind: "form", raw: f.getAttribute("action"), url: f.action, text: "-" });
+    return out;
+  });
+  for (const t of targets) {
+    if (!t.raw || !t.text) {
+      fail(`${file}: empty ${t.kind} (${t.raw === null ? "no target" : `"${t.raw}"`}, text "${t.text}")`);
+      continue;
+    }
+    const url = new URL(t.url);
+    if (url.protocol !== "file:") continue;
+    const hash = decodeURIComponent(url.hash.slice(1));
+    url.hash = "";
+    url.search = "";
+    const target = fileURLToPath(url);
+    if (!fs.existsSync(target)) {
+      fail(`${file}: ${t.kind} "${t.raw}" leads to a missing file`);
+    } else if (hash && !fs.readFileSync(target, "utf8").includes(`id="${hash}"`)) {
+      fail(`${file}: ${t.kind} "${t.raw}" names no element of its page`);
+    }
+  }
+}
+
+async function checkWidths(page, file) {
+  for (const width of widths) {
+    await page.setViewport({ width, height: 800 });
+    await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    if (sideways > 0) fail(`${file}: scrolls sideways by ${sideways} px at ${width} px`);
+  }
+}
+
+async function search(page, dir, query) {
+  const url = pathToFileURL(path.join(dir, "search.htm")).href + "?q=" + encodeURIComponent(query);
+  await page.goto(url, { waitUntil: "load" });
+  await page.waitForFunction(() => /found/.test(document.getElementById("status").textContent), {
+    timeout: 5000,
+  });
+  await page.waitForFunction(
+    () => /^No one/.test(document.getElementById("status").textContent) || document.querySelector("#results li"),
+    { timeout: 5000 },
+  );
+  return page.evaluate(() =>
+    Array.from(document.querySelectorAll("#results li a")).map((a) => a.textContent + " " + a.parentNode.querySelector(".life")?.textContent),
+  );
+}
+
+async function checkSearch(page, dir) {
+  const cases = [
+    { query: "beatrice", found: ["Béatrice DE DREUX (1315–)"] },            // no accent asked
+    { query: "BÉATRICE", found: ["Béatrice DE DREUX (1315–)"] },            // capitals and accent
+    { query: "ostergard zoe", first: "Zoë ", count: 1 },                    // two words, letters folded
+    { query: "jean  Dreux", found: ["Jean DE DREUX (1313–1345)"] },         // both words, not Jeanne
+    { query: "dreux", count: 5 },
+    { query: "rheinhausen", count: 1 },                                      // a part of a hyphened name
+    { query: "zzzz", found: [] },
+    { query: "clementine", found: [] },                                      // private: not in the data
+    { query: "living", found: [] },
+  ];
+  for (const c of cases) {
+    let got;
+    try {
+      got = await search(page, dir, c.query);
+    } catch (e) {
+      fail(`search "${c.query}": no result shown (${e.message})`);
+      continue;
+    }
+    const want = c.found ?? null;
+    if (want && JSON.stringify(got) !== JSON.stringify(want))
+      fail(`search "${c.query}": got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+    if (c.first && !(got[0] ?? "").startsWith(c.first))
+      fail(`search "${c.query}": got ${JSON.stringify(got)}, want ${c.first}...`);
+    if (c.count !== undefined && got.length !== c.count)
+      fail(`search "${c.query}": ${got.length} results, want ${c.count}`);
+  }
+  // The box in the header of a person's page leads to the same results.
+  const home = pathToFileURL(path.join(dir, "index.htm")).href;
+  await page.goto(home, { waitUntil: "load" });
+  await page.type("form.search input", "Émile");
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.click("form.search button")]);
+  await page.waitForSelector("#results li a", { timeout: 5000 }).catch(() => {});
+  const fromBox = await page.$$eval("#results li a", (as) => as.map((a) => a.textContent));
+  if (JSON.stringify(fromBox) !== JSON.stringify(["Émile ZOLA"]))
+    fail(`the search box of the home page found ${JSON.stringify(fromBox)}`);
+}
+
+async function screenshots(page, dir, shots) {
+  const index = fs.readFileSync(path.join(dir, "index.htm"), "utf8");
+  const person = index.match(/<a href="([^"]+)">Jean DE DREUX<\/a>/);
+  if (!person) {
+    fail("the home page does not list Jean de Dreux");
+    return;
+  }
+  const targets = {
+    home: path.join(dir, "index.htm"),
+    person: path.join(dir, person[1]),
+    search: path.join(dir, "search.htm"),
+  };
+  fs.mkdirSync(shots, { recursive: true });
+  for (const [name, file] of Object.entries(targets)) {
+    for (const width of widths) {
+      await page.setViewport({ width, height: 900 });
+      const query = name === "search" ? "?q=de+dreux" : "";
+      await page.goto(pathToFileURL(file).href + query, { waitUntil: "networkidle0" });
+      await page.screenshot({ path: path.join(shots, `${name}-${width}.png`), fullPage: true });
+    }
+  }
+}
+
+const family = makeSite("family", ["-m", path.join(here, "fixtures", "family.ged")]);
+const deep = makeSite("deep", ["-m", "-p", "4", "-w", "3", path.join(here, "fixtures", "family.ged")]);
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  args: process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
+});
+let tidyChecked = true;
+try {
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => fail(`script error on ${page.url()}: ${e.message}`));
+  for (const dir of [family, deep]) {
+    for (const file of pagesOf(dir)) {
+      await checkWidths(page, file);
+      await checkLinks(page, file);
+      tidyChecked = checkTidy(file) && tidyChecked;
+    }
+  }
+  await checkSearch(page, family);
+  await screenshots(page, family, path.join(outDir, "screenshots"));
+} finally {
+  await browser.close();
+}
+
+if (!tidyChecked) console.log("tidy is not installed: HTML not validated");
+if (failures.length) {
+  console.log(failures.join("\n"));
+  process.exit(1);
+}
+console.log(`browser checks passed; screenshots in ${path.join(outDir, "screenshots")}`);
