@@ -95,12 +95,19 @@ record_lines read_lines(const node* np) {
   return lines;
 }
 
+// The restricted events stand in the order of the record's event list, both
+// being in the order of the lines, so one walk of the list finds them all.
 template <typename R>
 void drop_restricted_events(R* r, const std::vector<const event_structure*>& restricted) {
   if (restricted.empty())
     return;
+  size_t next = 0;
   filter_list(r->events, r->lastevent, [&](const event_structure* e) {
-    return std::find(restricted.begin(), restricted.end(), e) == restricted.end();
+    if (next < restricted.size() && restricted[next] == e) {
+      ++next;
+      return false;
+    }
+    return true;
   });
 }
 

@@ -260,6 +260,26 @@ TEST_F(PrivacyTest, TiesKeepInputOrder) {
   EXPECT_EQ(name_order(), (std::vector<std::string>{"I1:Living", "I2:Living", "I3:Living"}));
 }
 
+TEST_F(PrivacyTest, RestrictedEventsLeaveTheirListsForEveryone) {
+  load(
+      "0 @I1@ INDI\n1 DEAT Y\n"
+      "1 BIRT\n2 RESN confidential\n1 CHR\n1 EMIG\n2 RESN privacy\n1 IMMI\n2 RESN locked\n"
+      "1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n1 DIV\n2 RESN PRIVACY\n",
+      privacy_mode::name);
+  std::string tags;
+  const individual_record* r = find("I1");
+  for (const event_structure* e = r->events; e; e = e->next)
+    tags += std::string(e->tag->name) + " ";
+  EXPECT_EQ(tags, "DEAT CHR IMMI ");
+  ASSERT_NE(r->lastevent, nullptr);
+  EXPECT_STREQ(r->lastevent->tag->name, "IMMI");
+  const family_record* f = r->fams->pointer.family;
+  ASSERT_NE(f->events, nullptr);
+  EXPECT_EQ(f->events->next, nullptr);
+  EXPECT_EQ(f->lastevent, f->events);
+}
+
 TEST_F(PrivacyTest, RestrictedFamilyIsLeftOut) {
   load(
       "0 @I1@ INDI\n1 NAME A /B/\n1 DEAT\n1 FAMS @F1@\n1 FAMS @F2@\n1 FAMS @F1@\n"
