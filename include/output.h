@@ -25,6 +25,20 @@ extern const char* const builtin_surname_template;
 /// A missing or empty identifier gives "~", never an empty (hidden) name.
 std::string safe_name(const char* id);
 
+/// The base name of the files of the individual identified by id (its page
+/// with "-n 0" and its "!INCLUDE @" files): id itself when it is plain (only
+/// letters, digits, "_" and "-"), short and has no case twin; else its safe
+/// name, in which an identifier with a case twin also writes its upper-case
+/// letters as "~" and hex digits, and a name too long for a file system is
+/// cut and ends in "~~" and a hash of the whole identifier.
+std::string identifier_base_name(const char* id);
+/// id as written into pages and GENDEX.txt (link fragments, anchors, the
+/// XREF value): id itself when it is plain, else its safe name. Null for a
+/// null id. The text lives until forget_identifier_names.
+const char* shown_identifier(const char* id);
+/// Drops what is known of the identifiers of the database, for a new one.
+void forget_identifier_names();
+
 /// file_template applied to base: each "%s" becomes base, "%%" one "%";
 /// every other character, "%" included, is copied.
 std::string apply_file_template(const std::string& base);

@@ -220,7 +220,7 @@ void do_include(FILE* ofile) {
       } else if (interp.root.indiv && interp.root.indiv->xref) {
         // The identifier comes from the input: in its file-name-safe form
         // it cannot name a file outside the working directory.
-        path += safe_name(interp.root.indiv->xref);
+        path += identifier_base_name(interp.root.indiv->xref);
       }
     }
   }

@@ -1,8 +1,14 @@
 // Page names and URLs: where each page lies and how pages link to each other.
 // File names and links come from the same functions, so every link names the
 // file that was written.
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "ascii.h"
 #include "interpret.h"
@@ -27,6 +33,116 @@ bool is_plain_name(const char* id) {
       return false;
   }
   return true;
+}
+
+// Base names longer than this are cut to at most kept_prefix bytes and a
+// hash: a file name must stay within the 255 bytes that file systems allow,
+// with room for the file-name pattern around it.
+constexpr size_t longest_base_name = 200;
+constexpr size_t kept_prefix = 160;
+
+// Appends the safe form of id: letters, digits, "_" and "-" as they are,
+// every other byte (and, with escape_upper, every upper-case letter) as "~"
+// and two lower-case hex digits.
+void append_safe(std::string& out, const char* id, bool escape_upper) {
+  static const char hex[] = "0123456789abcdef";
+  for (const char* p = id; *p; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (is_plain(c) && !(escape_upper && c >= 'A' && c <= 'Z')) {
+      out += static_cast<char>(c);
+    } else {
+      out += '~';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+}
+
+// FNV-1a: cheap, and 64 bits make two long identifiers that share their
+// first bytes practically never meet.
+uint64_t hash_of(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// name, or when it is too long its first bytes (never half of a "~" escape)
+// and "~~" and the hash of the identifier. The safe form never holds "~~",
+// so a cut name meets no uncut one.
+std::string fit_length(std::string name, const char* id) {
+  if (name.size() <= longest_base_name)
+    return name;
+  size_t cut = 0;
+  for (size_t step; cut < name.size(); cut += step) {
+    step = name[cut] == '~' ? 3 : 1;
+    if (cut + step > kept_prefix)
+      break;
+  }
+  name.resize(cut);
+  name += "~~";
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash_of(id)));
+  name += digits;
+  return name;
+}
+
+// What the run knows of its identifiers, shared by the threads that write
+// pages: which individuals have a case twin (found once, on first use) and
+// the safe forms of identifiers shown in pages.
+struct identifier_names_state {
+  std::mutex lock;
+  std::atomic<bool> twins_known{false};
+  std::unordered_set<std::string_view> twins;          // by identifier
+  std::unordered_map<const char*, std::string> shown;  // by identifier's text
+};
+
+identifier_names_state& identifier_names() {
+  static identifier_names_state state;
+  return state;
+}
+
+std::string folded(const char* id) {
+  std::string s = id;
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+// Two identifiers that differ only in the case of letters are case twins:
+// pages are created under lower-case names, where both would meet.
+void find_case_twins(identifier_names_state& state) {
+  std::unordered_map<std::string, const char*> first_by_folded;
+  for (const individual_record* r : db.all_individuals) {
+    if (!r->xref)
+      continue;
+    auto [it, inserted] = first_by_folded.emplace(folded(r->xref), r->xref);
+    if (!inserted && std::strcmp(it->second, r->xref) != 0) {
+      state.twins.insert(it->second);
+      state.twins.insert(r->xref);
+    }
+  }
+}
+
+bool has_case_twin(const char* id) {
+  identifier_names_state& state = identifier_names();
+  if (!state.twins_known.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (!state.twins_known.load(std::memory_order_relaxed)) {
+      find_case_twins(state);
+      state.twins_known.store(true, std::memory_order_release);
+    }
+  }
+  return id && !state.twins.empty() && state.twins.count(id) != 0;
+}
+
+// True when id itself is its base name, which is the common case.
+bool is_own_base_name(const char* id) {
+  return is_plain_name(id) && std::strlen(id) <= longest_base_name && !has_case_twin(id);
 }
 
 // Turns A to Z into a to z up to the end of s or the first `stop`.
@@ -92,10 +208,10 @@ void append_location(std::string& out, const individual_record* r) {
     append_file_template(out, numbered("S", file, 7).view());
   } else if (!r) {
     append_file_template(out, "");
-  } else if (is_plain_name(r->xref)) {
+  } else if (is_own_base_name(r->xref)) {
     append_file_template(out, r->xref);  // the common case needs no copy
   } else {
-    append_file_template(out, safe_name(r->xref));
+    append_file_template(out, identifier_base_name(r->xref));
   }
 }
 
@@ -121,7 +237,7 @@ void append_individual_url(std::string& dest, const individual_record* r, bool f
   if (settings.indivs_per_file != 0) {
     dest += '#';
     if (r && r->xref)
-      dest += r->xref;
+      dest += shown_identifier(r->xref);
   }
 }
 
@@ -130,19 +246,38 @@ void append_individual_url(std::string& dest, const individual_record* r, bool f
 std::string safe_name(const char* id) {
   if (!id || !*id)
     return "~";
-  static const char hex[] = "0123456789abcdef";
   std::string name;
-  for (const char* p = id; *p; ++p) {
-    auto c = static_cast<unsigned char>(*p);
-    if (is_plain(c)) {
-      name += static_cast<char>(c);
-    } else {
-      name += '~';
-      name += hex[c >> 4];
-      name += hex[c & 15];
-    }
-  }
+  append_safe(name, id, false);
   return name;
+}
+
+std::string identifier_base_name(const char* id) {
+  if (is_own_base_name(id))
+    return id;
+  if (!has_case_twin(id))
+    return fit_length(safe_name(id), id);
+  std::string name;
+  append_safe(name, id, true);
+  return fit_length(std::move(name), id);
+}
+
+const char* shown_identifier(const char* id) {
+  if (!id || is_plain_name(id))
+    return id;
+  identifier_names_state& state = identifier_names();
+  std::lock_guard<std::mutex> hold(state.lock);
+  auto [it, made] = state.shown.try_emplace(id);
+  if (made)
+    it->second = safe_name(id);
+  return it->second.c_str();
+}
+
+void forget_identifier_names() {
+  identifier_names_state& state = identifier_names();
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.twins.clear();
+  state.shown.clear();
+  state.twins_known.store(false, std::memory_order_release);
 }
 
 std::string apply_file_template(const std::string& base) {

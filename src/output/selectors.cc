@@ -4,6 +4,7 @@
 
 #include "interpret.h"
 #include "modern.h"
+#include "output.h"
 #include "page_stream.h"
 #include "parsed_text.h"
 
@@ -107,7 +108,7 @@ bool leads_to(xref_kind kind) {
 }
 
 const selector<individual_record> indiv_selectors[] = {
-    {"XREF", [](individual_record* r) { set(r ? r->xref : nullptr); }},
+    {"XREF", [](individual_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
     {"NAME", [](individual_record* r) { set(name_part(r, &name_structure::name)); }},
     {"SURNAME", [](individual_record* r) { set(name_part(r, &name_structure::surname)); }},
     {"TITLE", [](individual_record* r) { set(r ? r->title : nullptr); }},
@@ -135,7 +136,7 @@ const selector<individual_record> indiv_selectors[] = {
 };
 
 const selector<family_record> family_selectors[] = {
-    {"XREF", [](family_record* r) { set(r ? r->xref : nullptr); }},
+    {"XREF", [](family_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
     {"REFN", [](family_record* r) { set(r ? r->refn : nullptr); }},
     {"HUSBAND", [](family_record* r) { set(person(r ? r->husband : nullptr)); }},
     {"WIFE", [](family_record* r) { set(person(r ? r->wife : nullptr)); }},
@@ -158,14 +159,14 @@ const selector<event_structure> event_selectors[] = {
 };
 
 const selector<note_structure> note_selectors[] = {
-    {"XREF", [](note_structure* r) { set(r ? r->xref : nullptr); }},
+    {"XREF", [](note_structure* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
     {"TEXT", [](note_structure* r) { set(r ? r->text : nullptr); }},
     {"NEXT", [](note_structure* r) { set(r ? r->next : nullptr); }},
     {"CONT", [](note_structure* r) { set(r ? r->cont : nullptr); }},
 };
 
 const selector<source_record> source_selectors[] = {
-    {"XREF", [](source_record* r) { set(r ? r->xref : nullptr); }},
+    {"XREF", [](source_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
     {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
     {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
     {"TITLE", [](source_record* r) { set(r ? r->title : nullptr); }},

@@ -21,6 +21,7 @@ void reset_state() {
   interp = interpreter_state{};
   output = output_state{};
   include_files = include_files_state{};
+  forget_identifier_names();
 }
 
 void quiet_messages() {

@@ -139,12 +139,13 @@ TEST_F(OutputTest, NamingScheme) {
        "../d0001/s0000001.htm#I12"},
       {0, 0, "%s.HTM", 1, "I12", "i12.htm", "i12.htm", "i12.htm"},
       {0, 0, "Page-%s%%.html", 1, "Ab", "page-ab%.html", "page-ab%.html", "page-ab%.html"},
-      // Identifiers never steer a path; the fragment keeps the raw text.
+      // Identifiers never steer a path; a fragment shows an identifier that
+      // is not plain in its safe form, as the anchor does.
       {0, 0, "%s.htm", 1, "../../x", "~2e~2e~2f~2e~2e~2fx.htm", "~2e~2e~2f~2e~2e~2fx.htm",
        "~2e~2e~2f~2e~2e~2fx.htm"},
       {100, 0, "%s.htm", 1, "a/B", "d0001/a~2fb.htm", "d0001/a~2fb.htm", "../d0001/a~2fb.htm"},
-      {100, 10, "%s.htm", 1, "a/B", "d0001/s0000001.htm", "d0001/s0000001.htm#a/B",
-       "../d0001/s0000001.htm#a/B"},
+      {100, 10, "%s.htm", 1, "a/B", "d0001/s0000001.htm", "d0001/s0000001.htm#a~2fB",
+       "../d0001/s0000001.htm#a~2fB"},
       {0, 0, "%s.htm", 1, "", "~.htm", "~.htm", "~.htm"},
       {0, 0, "%s.htm", 1, nullptr, "~.htm", "~.htm", "~.htm"},
       {0, 10, "%s.htm", 1, nullptr, "s0000001.htm", "s0000001.htm#", "s0000001.htm#"},
@@ -360,6 +361,104 @@ TEST_F(OutputTest, HostileIdentifiersStayInside) {
   for (const std::string& name : expected)
     everything.insert("a/work/" + name);
   EXPECT_EQ(files_under(outer.path()), everything);
+}
+
+// Identifiers that differ only in the case of letters would meet in one
+// lower-case file with -n 0: each twin writes its upper-case letters as
+// escapes, in its page name, its links and its include names alike.
+// Identifiers without a twin keep their names; fragments keep the case.
+TEST_F(OutputTest, CaseTwinsGetFilesOfTheirOwn) {
+  struct {
+    const char* xref;
+    const char* base;  // the page's base name and that of its includes
+  } const cases[] = {
+      {"I1", "~491"}, {"i1", "i1"},       {"Ab", "~41b"},   {"aB", "a~42"}, {"AB", "~41~42"},
+      {"Cd", "Cd"},   {"a/B", "a~2f~42"}, {"a/b", "a~2fb"}, {"I1", "~491"},  // the same identifier
+                                                                             // twice is no twin of
+                                                                             // itself
+  };
+  for (const auto& c : cases)
+    db.all_individuals.push_back(person(1, c.xref));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    EXPECT_EQ(identifier_base_name(c.xref), c.base);
+    use_settings(0, 0);
+    std::string file = c.base;
+    for (char& ch : file)
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    file += ".htm";
+    individual_record* r = person(1, c.xref);
+    EXPECT_EQ(individual_file(r), file);
+    EXPECT_EQ(url_of(r, 1), file);
+    use_settings(0, 10);
+    EXPECT_EQ(url_of(r, 1), std::string("s0000001.htm#") + shown_identifier(c.xref));
+  }
+  std::set<std::string> files;
+  use_settings(0, 0);
+  for (individual_record* r : db.all_individuals)
+    files.insert(individual_file(r));
+  EXPECT_EQ(files.size(), std::size(cases) - 1);
+}
+
+// Names too long for a file system are cut, never inside an escape, and end
+// in "~~" and a hash of the whole identifier; every page can then be
+// written and is found by its link.
+TEST_F(OutputTest, LongIdentifiersAreCutWithAHash) {
+  scoped_temp_dir dir;
+  use_settings(0, 0);
+  settings.individual_template = "${@.XREF}\n";
+  const std::string plain_limit(200, 'x');
+  const std::string ids[] = {
+      plain_limit + "y",        std::string(10000, 'a'), std::string(10000, 'a') + "b",
+      std::string(100000, 'Z'), std::string(90, '\xe9'), "ab" + std::string(70, '/'),
+  };
+  EXPECT_EQ(identifier_base_name(plain_limit.c_str()), plain_limit);
+  std::set<std::string> bases;
+  int serial = 0;
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id.substr(0, 12) + "... " + std::to_string(id.size()));
+    std::string base = identifier_base_name(id.c_str());
+    std::string safe = safe_name(id.c_str());
+    ASSERT_GT(base.size(), 18u);
+    std::string prefix = base.substr(0, base.size() - 18);
+    EXPECT_LE(prefix.size(), 160u);
+    EXPECT_GE(prefix.size(), 158u);
+    EXPECT_EQ(safe.compare(0, prefix.size(), prefix), 0);
+    EXPECT_EQ(base.substr(prefix.size(), 2), "~~");
+    EXPECT_EQ(base.find_first_not_of("0123456789abcdef", prefix.size() + 2), std::string::npos);
+    bases.insert(base);
+
+    individual_record* r = person(++serial, id.c_str());
+    ::testing::internal::CaptureStderr();
+    output_individual(r);
+    finish_individual_output();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Creating " + individual_file(r) + "\n");
+    EXPECT_EQ(read_file(url_of(r, 1)), std::string(shown_identifier(id.c_str())) + "\n");
+  }
+  EXPECT_EQ(bases.size(), std::size(ids));
+}
+
+// An identifier that is not plain is shown in its safe form wherever a page
+// shows it, so that it can neither end an attribute nor add a GENDEX field,
+// and links still meet their anchors.
+TEST_F(OutputTest, IdentifiersThatAreNotPlainAreShownSafe) {
+  use_settings(100, 10);
+  struct {
+    const char* xref;
+    const char* shown;
+  } const cases[] = {
+      {"I_1-x", "I_1-x"}, {"x\" onmouseover=\"alert(1)", "x~22~20onmouseover~3d~22alert~281~29"},
+      {"a|b", "a~7cb"},   {"<b>", "~3cb~3e"},
+      {"", "~"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    value root{};
+    root.indiv = person(1, c.xref);
+    EXPECT_EQ(
+        testing::run_template("<A NAME=\"${@.XREF}\" HREF=\"${@.&}\">", root, T_INDIV),
+        std::string("<A NAME=\"") + c.shown + "\" HREF=\"../d0001/s0000001.htm#" + c.shown + "\">");
+  }
 }
 
 TEST_F(OutputTest, IndividualFileThatCannotBeOpened) {

@@ -25,6 +25,7 @@ void reset_all() {
   finish_individual_output();
   output = output_state{};
   include_files = include_files_state{};
+  forget_identifier_names();
   file_writer.failed = false;
 }
 
