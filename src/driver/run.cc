@@ -15,6 +15,7 @@
 #include "modern.h"
 #include "output.h"
 #include "privacy.h"
+#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -182,6 +183,7 @@ void run(int argc, char** argv) {
   // Omitted individuals have no place in the index.
   settings.index_depth =
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
+  progress.files_to_write = count_output_files();
 
   write_output();
   finish(0);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -128,6 +129,7 @@ std::string output_path(std::string_view path) {
 }
 
 write_result write_output_file(const std::string& path, std::string_view bytes) {
+  const finished_file_counter counted;
   const std::string target = output_path(path);
   const existing_file found = examine(target, bytes);
   if (found.same)

@@ -8,6 +8,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
+#include "progress.h"
 
 namespace treeweft {
 namespace {
@@ -90,6 +91,7 @@ void output_gendex(individual_record* rt) {
     write_char(ofile, '\n');
   }
   fclose(ofile);
+  count_finished_file();
 }
 
 }  // namespace treeweft

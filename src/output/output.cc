@@ -8,6 +8,7 @@
 
 #include "include_files.h"
 #include "interpret.h"
+#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -98,8 +99,10 @@ void output_individual(individual_record* rt) {
 }
 
 void finish_individual_output() {
-  if (output.individual_file)
+  if (output.individual_file) {
     std::fclose(output.individual_file);
+    count_finished_file();
+  }
   output.individual_file = nullptr;
   output.individual_path.clear();
 }
@@ -117,6 +120,7 @@ void output_index(index_node* inp) {
   // The template walks the children and reaches inp as their PARENT.
   run_index_page(f, index_text(), inp->children);
   std::fclose(f);
+  count_finished_file();
   for (index_node* child = inp->children; child; child = child->next)
     output_index(child);
 }
@@ -131,6 +135,7 @@ void output_surnames(index_node* inp) {
   }
   run_index_page(f, surname_text(), inp);
   std::fclose(f);
+  count_finished_file();
 }
 
 }  // namespace treeweft

@@ -65,14 +65,20 @@ void set_nonblocking(int fd) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void become_child(int in, int out, int report, const char* directory,
+[[noreturn]] void become_child(int in, int out, int reports, int report, const char* directory,
                                const char* program, char* const* argv, char* const* envp) {
-  // Move the pipe ends above 2 first, so that placing one cannot overwrite
+  setpgid(0, 0);
+  // Move the pipe ends above 3 first, so that placing one cannot overwrite
   // another when this process was started with a standard stream closed.
-  in = fcntl(in, F_DUPFD_CLOEXEC, 3);
-  out = fcntl(out, F_DUPFD_CLOEXEC, 3);
+  in = fcntl(in, F_DUPFD_CLOEXEC, 4);
+  out = fcntl(out, F_DUPFD_CLOEXEC, 4);
   if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
     fail_start(report, 2);
+  if (reports >= 0) {
+    reports = fcntl(reports, F_DUPFD_CLOEXEC, 4);
+    if (reports < 0 || dup2(reports, 3) < 0)
+      fail_start(report, 2);
+  }
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &default_action, nullptr);
@@ -99,19 +105,24 @@ bool start_child_run(child_run* run, const child_command& command, std::string* 
   std::vector<char*> argv = make_pointers(arguments);
   std::vector<char*> envp = make_pointers(environment);
 
-  int in[2] = {-1, -1}, out[2] = {-1, -1}, report[2] = {-1, -1};
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, report[2] = {-1, -1}, reports[2] = {-1, -1};
   pid_t pid = -1;
-  if (pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(report, O_CLOEXEC) == 0)
+  if (pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(report, O_CLOEXEC) == 0 &&
+      (!command.report_pipe || pipe2(reports, O_CLOEXEC) == 0))
     pid = fork();
   if (pid == 0)
-    become_child(in[0], out[1], report[1], command.directory.c_str(), command.program.c_str(),
-                 argv.data(), envp.data());
+    become_child(in[0], out[1], reports[1], report[1], command.directory.c_str(),
+                 command.program.c_str(), argv.data(), envp.data());
   int fork_error = errno;
+  // Here too, so that the group exists before the parent may signal it.
+  if (pid > 0)
+    setpgid(pid, pid);
   close_descriptor(&in[0]);
   close_descriptor(&out[1]);
   close_descriptor(&report[1]);
+  close_descriptor(&reports[1]);
   if (pid < 0) {
-    for (int* fd : {&in[1], &out[0], &report[0]})
+    for (int* fd : {&in[1], &out[0], &report[0], &reports[0]})
       close_descriptor(fd);
     *err = "Can't start '" + command.program + "': " + strerror(fork_error);
     return false;
@@ -128,6 +139,7 @@ bool start_child_run(child_run* run, const child_command& command, std::string* 
     }
     close_descriptor(&in[1]);
     close_descriptor(&out[0]);
+    close_descriptor(&reports[0]);
     if (failure.step == 1)
       *err = "Can't enter the folder '" + command.directory + "': " + strerror(failure.error);
     else
@@ -137,21 +149,27 @@ bool start_child_run(child_run* run, const child_command& command, std::string* 
 
   set_nonblocking(in[1]);
   set_nonblocking(out[0]);
+  if (reports[0] >= 0)
+    set_nonblocking(reports[0]);
   run->pid = pid;
   run->input = in[1];
   run->output = out[0];
+  run->reports = reports[0];
   return true;
 }
 
-bool read_child_output(child_run* run, std::string* text) {
+namespace {
+
+// Reads what the pipe `*fd` holds now into `text`; closes it at its end.
+bool read_pipe(int* fd, std::string* text) {
   // Enough per call to keep up with a fast writer, little enough to leave
   // the window time to draw.
   const size_t chunk = 64 * 1024, limit = 1024 * 1024;
   size_t taken = 0;
-  while (run->output >= 0 && taken < limit) {
+  while (*fd >= 0 && taken < limit) {
     size_t old = text->size();
     text->resize(old + chunk);
-    ssize_t n = read(run->output, text->data() + old, chunk);
+    ssize_t n = read(*fd, text->data() + old, chunk);
     text->resize(old + (n > 0 ? n : 0));
     if (n > 0) {
       taken += n;
@@ -160,10 +178,20 @@ bool read_child_output(child_run* run, std::string* text) {
     } else if (n < 0 && errno == EAGAIN) {
       return true;
     } else {
-      close_descriptor(&run->output);
+      close_descriptor(fd);
     }
   }
-  return run->output >= 0;
+  return *fd >= 0;
+}
+
+}  // namespace
+
+bool read_child_output(child_run* run, std::string* text) {
+  return read_pipe(&run->output, text);
+}
+
+bool read_child_reports(child_run* run, std::string* text) {
+  return read_pipe(&run->reports, text);
 }
 
 bool send_child_input(child_run* run, std::string_view bytes) {
@@ -214,9 +242,11 @@ bool reap_child_run(child_run* run, bool wait) {
 }
 
 void stop_child_run(child_run* run) {
-  if (run->status < 0)
+  if (run->status < 0 && kill(-run->pid, SIGKILL) != 0)
     kill(run->pid, SIGKILL);
   reap_child_run(run, true);
+  close_descriptor(&run->output);
+  close_descriptor(&run->reports);
 }
 
 }  // namespace treeweft::windowed

@@ -18,6 +18,7 @@ struct child_command {
   std::vector<std::string> arguments;
   std::string directory;
   std::vector<std::string> environment;
+  bool report_pipe = false;  // give the child a third pipe at descriptor 3
 };
 
 /// One running child. Its standard output and standard error are one pipe,
@@ -26,6 +27,7 @@ struct child_run {
   pid_t pid = -1;
   int output = -1;            // read end of the output pipe; -1 at its end
   int input = -1;             // write end of the child's standard input; -1 once closed
+  int reports = -1;           // read end of the report pipe, when asked for
   std::string pending_input;  // queued bytes the pipe has not taken yet
   bool end_input = false;     // close `input` once `pending_input` is written
   int status = -1;            // exit status, 128 + signal when killed; -1 while running
@@ -59,7 +61,12 @@ bool flush_child_input(child_run* run);
 /// Returns true once the child has ended (`status` and `signal` are set).
 bool reap_child_run(child_run* run, bool wait);
 
-/// Kills the child and collects its status.
+/// Appends to `text` what the report pipe holds now. Returns false once the
+/// child has closed it; `reports` is then closed and -1.
+bool read_child_reports(child_run* run, std::string* text);
+
+/// Kills the child, and any process it started, at once and collects its
+/// status. The child leads a process group of its own for this.
 void stop_child_run(child_run* run);
 
 }  // namespace treeweft::windowed

@@ -5,6 +5,8 @@
 
 #include "console_window.h"
 #include "driver.h"
+#include "progress_reporter.h"
+#include "run_status.h"
 
 int main(int argc, char** argv) {
   using treeweft::windowed::child_run_variable;
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
     // Unbuffered, so that the banner and the messages on standard error reach
     // the shared pipe in the order they were written.
     setvbuf(stdout, nullptr, _IONBF, 0);
+    if (const char* fd = getenv(treeweft::windowed::progress_variable)) {
+      treeweft::windowed::start_progress_reports(atoi(fd));
+      unsetenv(treeweft::windowed::progress_variable);
+    }
     treeweft::run(argc, argv);
   }
   return treeweft::windowed::run_console_window(argc, argv);

@@ -41,4 +41,33 @@ grep -q '^Processed 23 GEDCOM lines' "$tmp/family/both" ||
 check refused -p 16 ../in/family.ged
 [ "$(tail -1 "$tmp/refused/both")" = "Pedigree chart depth must be between 0 and 15" ] ||
   { echo "refused: the refusal is not last"; fail=1; }
+
+# check_progress NAME ARGUMENT...: the child's last progress report counts
+# every file the run wrote, out of as many to write.
+check_progress() {
+  local name=$1 files report
+  shift
+  mkdir -p "$tmp/$name/site" "$tmp/$name/in"
+  cp "$fixture" "$tmp/$name/in/"
+  printf '0 HEAD\n0 TRLR\n' >"$tmp/$name/in/empty.ged"
+  (cd "$tmp/$name/site" &&
+    TREEWEFTW_CHILD_RUN=1 TREEWEFTW_PROGRESS_FD=3 "$windowed" "$@" >/dev/null 2>&1 \
+      3>../reports </dev/null)
+  files=$(find "$tmp/$name/site" -type f | wc -l)
+  report=$(tail -1 "$tmp/$name/reports")
+  if [ "$report" != "$files $files" ]; then
+    echo "$name: last report '$report', but $files files were written"
+    fail=1
+  fi
+}
+check_progress default ../in/family.ged
+check_progress several-per-file -n 2 ../in/family.ged
+check_progress page-per-person -n 0 -d 1 ../in/family.ged
+check_progress deep-index -w 2 ../in/family.ged
+check_progress one-index -w 0 ../in/family.ged
+check_progress no-index -i ../in/family.ged
+check_progress gendex-only -i -g ../in/family.ged
+check_progress selected -s I3 ../in/family.ged
+check_progress omitted -l omit -n 1 ../in/family.ged
+check_progress nobody ../in/empty.ged
 exit $fail

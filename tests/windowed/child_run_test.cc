@@ -121,6 +121,44 @@ TEST(ChildRun, InputToAChildThatStoppedReadingIsDropped) {
   EXPECT_EQ(run.status, 0);
 }
 
+TEST(ChildRun, ReportsComeOnTheirOwnPipe) {
+  child_command command = shell("echo report >&3; echo output; echo more reports >&3");
+  command.report_pipe = true;
+  child_run run;
+  std::string err;
+  ASSERT_TRUE(start_child_run(&run, command, &err)) << err;
+  EXPECT_EQ(collect(&run), "output\n");
+  std::string reports;
+  while (read_child_reports(&run, &reports))
+    poll(nullptr, 0, 10);
+  EXPECT_EQ(reports, "report\nmore reports\n");
+  EXPECT_EQ(run.reports, -1);
+  EXPECT_EQ(run.status, 0);
+}
+
+// Whether process `pid` has ended: gone, or a zombie no one has reaped yet.
+bool has_ended(const std::string& pid) {
+  std::string stat = testing::read_file("/proc/" + pid + "/stat");
+  std::string::size_type paren = stat.rfind(')');
+  return stat.empty() || (paren != std::string::npos && stat.substr(paren + 2, 1) == "Z");
+}
+
+TEST(ChildRun, StopKillsTheChildAndWhatItStarted) {
+  child_run run;
+  std::string err;
+  ASSERT_TRUE(start_child_run(&run, shell("sleep 60 & echo $!; wait"), &err)) << err;
+  std::string output;
+  while (output.find('\n') == std::string::npos && read_child_output(&run, &output))
+    poll(nullptr, 0, 10);
+  std::string grandchild = output.substr(0, output.find('\n'));
+  ASSERT_FALSE(has_ended(grandchild));
+  stop_child_run(&run);
+  EXPECT_EQ(run.signal, 9);
+  for (int i = 0; i < 200 && !has_ended(grandchild); ++i)
+    poll(nullptr, 0, 10);
+  EXPECT_TRUE(has_ended(grandchild));
+}
+
 TEST(ChildRun, StopKillsTheChild) {
   child_run run;
   std::string err;
