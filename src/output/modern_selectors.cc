@@ -175,7 +175,8 @@ struct xref* citations_of(const individual_record* r) {
   auto [it, made] = l.citations.try_emplace(r, nullptr);
   if (made) {
     struct xref* last = nullptr;
-    for_each_citation(r, [&](const struct xref* x) { append_copy(l, it->second, last, x); });
+    struct xref*& head = it->second;  // a lambda may not capture a structured binding
+    for_each_citation(r, [&](const struct xref* x) { append_copy(l, head, last, x); });
   }
   return it->second;
 }

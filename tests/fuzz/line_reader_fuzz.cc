@@ -20,13 +20,13 @@ void check_tree(const node* first) {
     pending.pop_back();
     if (!n)
       continue;
-    if (!n->rest || !n->line)
+    if (!n->rest)
       std::abort();
-    size_t length = std::strlen(n->line);
-    // The level digits open the line; the identifier and the rest lie after.
-    if (n->xref && n->xref <= n->line + length)
+    // The identifier lies before the rest of its line and ends before it.
+    if (const char* xref = xref_of(n); xref && std::strlen(xref) >= n->xref_distance)
       std::abort();
-    if (n->rest < n->line + length)
+    // The rest is a whole text, ended within its buffer.
+    if (std::strlen(n->rest) > reader.line_limit)
       std::abort();
     pending.push_back(n->siblings);
     pending.push_back(n->children);
