@@ -97,7 +97,17 @@ struct interpreter_state {
   std::vector<parsed_text_ptr> parsed_texts;
   parsed_text* reading = nullptr;  // the text interpret is running, when kept
   uint64_t pages = 0;              // runs of interpret so far
+  long loop_jumps = 0;             // END lines that went back, on this page
+  // The line of the last template error: a report counts lines only from
+  // there, so each costs what the reading moved since the one before.
+  const char* line_text = nullptr;      // the text it lies in
+  const char* line_position = nullptr;  // a position in that text
+  long line_number = 1;                 // the line holding line_position
 };
+
+/// The loop iterations one page may take: far more than a real template
+/// needs, and enough to end an endless "!WHILE" in bounded time.
+long loop_budget();
 
 extern interpreter_state interp;
 

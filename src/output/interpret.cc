@@ -2,6 +2,8 @@
 // variables and the error report.
 #include "interpret.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -31,6 +33,37 @@ void lighten_suppression() {
     --interp.skipping;
 }
 
+// The template line holding position, counting the text's first line as 1.
+// The count goes on from the previous report's position, forward or back.
+// Going forward it stops at the text's NUL too, so a position outside the
+// text gives the line count of the whole text and sends the count through
+// no unrelated memory.
+long line_of(const char* position) {
+  const char* start = interp.template_start;
+  if (!start)
+    return 1;
+  if (interp.line_text != start) {
+    interp.line_text = start;
+    interp.line_position = start;
+    interp.line_number = 1;
+  }
+  const char*& p = interp.line_position;
+  long& line = interp.line_number;
+  auto address = [](const char* q) { return reinterpret_cast<uintptr_t>(q); };
+  if (address(position) >= address(start) && address(position) < address(p)) {
+    while (p != position) {
+      if (*--p == '\n')
+        --line;
+    }
+    return line;
+  }
+  for (; p != position && *p; ++p) {
+    if (*p == '\n')
+      ++line;
+  }
+  return line;
+}
+
 // Reports msg for the template line holding position.
 void output_error_at(const char* position, const char* msg) {
   const char* name = "surname";
@@ -39,16 +72,7 @@ void output_error_at(const char* position, const char* msg) {
   } else if (interp.template_start == settings.index_template) {
     name = "index";
   }
-  long line = 1;
-  // Stops at the text's NUL too, so a position outside the text cannot
-  // send the count through unrelated memory.
-  if (const char* p = interp.template_start) {
-    for (; p != position && *p; ++p) {
-      if (*p == '\n')
-        ++line;
-    }
-  }
-  fprintf(stderr, "Output error: %s template line %ld: %s\n", name, line, msg);
+  fprintf(stderr, "Output error: %s template line %ld: %s\n", name, line_of(position), msg);
 }
 
 // Consumes the newline that must end a control line; reports its absence.
@@ -145,6 +169,12 @@ void do_end(const char* line) {
   // A loop left open by a page of another kind lies in another text.
   if (interp.while_template[interp.while_stack_top] != interp.template_start) {
     output_error_at(line, "'END' without a matching 'WHILE'");
+    return;
+  }
+  // A loop whose condition never turns false is left once the page has
+  // used its budget; reading goes on after the END.
+  if (++interp.loop_jumps > loop_budget()) {
+    output_error_at(line, "Too many loop iterations");
     return;
   }
   interp.template_ = interp.while_stack[interp.while_stack_top];
@@ -368,9 +398,18 @@ void command(FILE* ofile) {
              [ofile, line](control_line& c) { obey(c, line, ofile); });
 }
 
+long loop_budget() {
+  constexpr long least = 10'000'000;
+  long records = static_cast<long>(db.total_individuals) + db.total_families + db.total_sources +
+                 db.total_events + db.total_notes;
+  return std::max(least, 4 * records);
+}
+
 void interpret(FILE* ofile) {
   interp.reading = find_parsed_text(interp.template_start);
   ++interp.pages;  // records do not change while a page is made
+  interp.loop_jumps = 0;
+  interp.line_text = nullptr;  // the text may have changed since the last page
   bool start_of_line = true;
   const char*& t = interp.template_;
   for (;;) {

@@ -399,6 +399,43 @@ TEST_F(Interpret, LineNumbersAndTemplateNames) {
             "individual or index\n\n");
 }
 
+// Reports count lines from the one before, forward and back again through a
+// loop; a second page gives the same numbers.
+TEST_F(Interpret, LineNumbersThroughALoopAndOnTheNextPage) {
+  const char text[] =
+      "${@.BAD}\n"
+      "!RESET i\n"
+      "!WHILE @.EVENT[i]\n"
+      "${@.BAD}\n"
+      "!INCREMENT i\n"
+      "!END\n"
+      "${@.BAD}\n";
+  // The unknown selector leaves the root, a record, to be written.
+  auto bad = [](int line) {
+    return error("individual", line, "Unrecognized selector applied to individual record") +
+           error("individual", line, "Attempt to output something not an integer or string");
+  };
+  const std::string expected = bad(1) + bad(4) + bad(4) + bad(7);
+  EXPECT_EQ(run_individual(text, f->john).err, expected);
+  EXPECT_EQ(run_individual(text, f->john).err, expected);
+}
+
+TEST_F(Interpret, AnEndlessLoopIsLeftWhenThePageHasUsedItsBudget) {
+  // Bodies of nothing, so that the budget is spent quickly; a second loop on
+  // the same page is left at its first END, the next page starts afresh.
+  const char text[] = "a\n!WHILE @\n!END\nb\n!WHILE @\n!END\nc\n";
+  const std::string expected = error("individual", 3, "Too many loop iterations") +
+                               error("individual", 6, "Too many loop iterations");
+  for (int page = 0; page < 2; ++page) {
+    auto p = run_individual(text, f->john);
+    EXPECT_EQ(p.out, "a\nb\nc\n");
+    EXPECT_EQ(p.err, expected);
+    EXPECT_EQ(interp.while_stack_top, 0);
+    EXPECT_EQ(interp.skipping, 0);
+  }
+  EXPECT_EQ(interp.loop_jumps, loop_budget() + 2);
+}
+
 TEST_F(Interpret, Pedigree) {
   struct {
     const char* text;
