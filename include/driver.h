@@ -23,6 +23,8 @@ struct driver_state {
   std::vector<std::unique_ptr<char, free_deleter>> template_files;  // loaded texts
   std::string individual_template;                                  // the built-in pieces joined
   std::vector<const char*> selection;  // -s identifiers, null-terminated
+  bool stdin_is_terminal = false;      // hints for a person typing commands
+  bool stderr_is_terminal = false;
 };
 
 extern driver_state driver;

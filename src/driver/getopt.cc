@@ -27,6 +27,12 @@ int getopt(int argc, char* const* argv, const char* optstring) {
     fprintf(stderr, "Unrecognized option: '%c'.\n", c);
     return '?';
   }
+  // Advice for a person at a terminal; runs whose messages are kept in a
+  // file or a pipe see exactly what they saw before.
+  if (arg[2] && driver.stderr_is_terminal) {
+    fprintf(stderr, "Warning: '%s' is read as '-%c' alone; give each option its own argument.\n",
+            arg, c);
+  }
   if (match[1] != ':')
     return c;
   if (driver.optind >= argc) {

@@ -1,4 +1,6 @@
 // The run sequence: banner, options, reading, records, numbering and output.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,8 @@ namespace {
 // level-0 nodes after reader.head.
 void read_inputs(int argc, char** argv) {
   if (driver.optind >= argc) {
+    if (driver.stdin_is_terminal)
+      fputs("Reading GEDCOM from standard input; end it with Ctrl+D.\n", stderr);
     reader.current_gedcom = "stdin";
     reader.current_lineno = 0;
     read_gedcom_input(stdin, &reader.head);
@@ -146,6 +150,8 @@ int compute_index_depth(int total, int width) {
 void run(int argc, char** argv) {
   std::set_new_handler(out_of_memory);
   validate_tags_tables();
+  driver.stdin_is_terminal = isatty(STDIN_FILENO);
+  driver.stderr_is_terminal = isatty(STDERR_FILENO);
   // A program started with no arguments at all still gets a name to show.
   const char* program = argc > 0 && argv[0] ? argv[0] : "treeweft";
 

@@ -63,5 +63,33 @@ TEST(Getopt, ScansOneOptionPerArgument) {
   }
 }
 
+// Letters after an option's own are ignored as before; at a terminal the
+// person typing is told so.
+TEST(Getopt, WarnsAtATerminalAboutGroupedLetters) {
+  struct {
+    const char* arg;
+    bool terminal;
+    const char* err;
+  } const cases[] = {
+      {"-ci", true, "Warning: '-ci' is read as '-c' alone; give each option its own argument.\n"},
+      {"-p5", true, "Warning: '-p5' is read as '-p' alone; give each option its own argument.\n"},
+      {"-ci", false, ""},  // messages kept in a file stay as they were
+      {"-c", true, ""},
+      {"-zz", true, "Unrecognized option: 'z'.\n"},
+      {"--ci", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    std::vector<char*> argv{const_cast<char*>("treeweft"), const_cast<char*>(c.arg),
+                            const_cast<char*>("5")};
+    driver = driver_state{};
+    driver.stderr_is_terminal = c.terminal;
+    ::testing::internal::CaptureStderr();
+    getopt(static_cast<int>(argv.size()), argv.data(), option_string);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+  }
+  driver = driver_state{};
+}
+
 }  // namespace
 }  // namespace treeweft
