@@ -22,6 +22,8 @@ struct driver_state {
   const char* optarg = nullptr;  // argument of the last option that takes one
   std::vector<std::unique_ptr<char, free_deleter>> template_files;  // loaded texts
   std::string individual_template;                                  // the built-in pieces joined
+  std::string utf8_index_template;     // the built-in index template declaring UTF-8
+  std::string utf8_surname_template;   // the built-in surname template declaring UTF-8
   std::vector<const char*> selection;  // -s identifiers, null-terminated
   bool stdin_is_terminal = false;      // hints for a person typing commands
   bool stderr_is_terminal = false;
@@ -72,6 +74,10 @@ const char* load_template(const char* name);
 /// The built-in individual template; with `subdirectories` its index link
 /// climbs out of the page's subdirectory.
 const char* join_individual_template(bool subdirectories);
+
+/// -u: every built-in template still in force gets the line
+/// <META CHARSET="utf-8"> after its <HEAD> line.
+void declare_utf8_in_builtin_templates();
 
 /// Gives db.all_individuals their serial numbers in name order: every one,
 /// or only those whose identifier settings.selected_individuals lists.

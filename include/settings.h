@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "charset.h"
+
 namespace treeweft {
 
 /// What -l does with individuals presumed living; off without -l.
@@ -23,6 +25,12 @@ struct settings_state {
   int16_t pedigree_depth = 2;            // -p, 0..15
   int16_t index_width = 28;              // -w, 0 or at least 2
   int index_depth = 1;                   // computed after reading
+  // -u, and -e: inputs read in their character sets and written as UTF-8,
+  // which the built-in pages declare.
+  int16_t convert_to_utf8 = 0;
+  charset input_charset = charset::unknown;  // -e: every input read in this set
+  int16_t escape_text = 0;                   // -x: & < > " in values from the data escaped
+  int16_t quiet = 0;                         // -q: no "Creating" lines
   // -s: the selected identifiers, or null when every individual gets a page.
   const char* const* selected_individuals = nullptr;
   const char* individual_template = nullptr;  // -t, else the built-in pieces

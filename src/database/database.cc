@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "helpers.h"
 #include "settings.h"
+#include "utf8.h"
 
 namespace treeweft {
 
@@ -286,8 +287,12 @@ name_structure* process_name(node* np) {
   char* buffer = db.texts.allocate(n + 1);
   bool in_surname = false;
   size_t start = 0, end = 0;
+  // Under -u the text is UTF-8, so letters beyond ASCII are capitalised too,
+  // each in the same number of bytes.
+  const bool capitalize_utf8 = settings.capitalization && settings.convert_to_utf8;
   for (size_t i = 0; i < n; i++) {
     char c = text[i];
+    size_t letter_size = 0;
     if (c == '/') {
       in_surname = !in_surname;
       if (in_surname)
@@ -295,6 +300,9 @@ name_structure* process_name(node* np) {
       end = i;
       name->has_slash = true;
       buffer[i] = ' ';
+    } else if (in_surname && capitalize_utf8 &&
+               (letter_size = upper_case_utf8(text + i, n - i, buffer + i)) != 0) {
+      i += letter_size - 1;
     } else if (in_surname && settings.capitalization) {
       buffer[i] = ascii_upper(c);
     } else {

@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Lm";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Lue:m";
 
 void print_help() {
   printf(
@@ -50,6 +50,8 @@ void print_help() {
       " -A years\t\tMaximum age for -l (default 110).\n"
       " -N text\t\tName shown for private people (default Living).\n"
       " -L\t\t\tList the private people on standard error.\n"
+      " -u\t\t\tConvert the input to UTF-8 by its character set.\n"
+      " -e charset\t\tRead every input in this character set (implies -u).\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n");
 }
 
@@ -177,6 +179,17 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'T':
       template_option(static_cast<char>(c), driver.optarg);
       break;
+    case 'u':
+      settings.convert_to_utf8 = 1;
+      break;
+    case 'e':
+      settings.input_charset = find_charset(driver.optarg);
+      if (settings.input_charset == charset::unknown) {
+        fprintf(stderr, "Unknown character set '%s'\n", driver.optarg);
+        finish(1);
+      }
+      settings.convert_to_utf8 = 1;
+      break;
     case 'm':
       settings.modern = 1;
       break;
@@ -221,6 +234,7 @@ void derive_settings() {
     // One person per page: a page is a whole HTML document.
     settings.indivs_per_file = 0;
     settings.indivs_per_directory = settings.files_per_directory;
+    settings.convert_to_utf8 = 1;
     // Living people stay private unless -l asked for another mode.
     if (settings.privacy == privacy_mode::off)
       settings.privacy = privacy_mode::living;
@@ -238,6 +252,8 @@ void derive_settings() {
   if (settings.reference_year == 0)
     settings.reference_year =
         default_reference_year(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+  if (settings.convert_to_utf8)
+    declare_utf8_in_builtin_templates();
 }
 
 int default_reference_year(const char* source_date_epoch, std::time_t now) {

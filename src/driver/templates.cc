@@ -2,9 +2,12 @@
 // template joined from its pieces.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "driver.h"
 #include "output.h"
+#include "settings.h"
 
 namespace treeweft {
 
@@ -65,6 +68,33 @@ const char* load_template(const char* name) {
   n = drop_carriage_returns(text, n);
   text[n] = '\0';
   return text;
+}
+
+namespace {
+
+// The built-in text with the UTF-8 declaration as the line after its <HEAD>.
+const char* declare_utf8(const char* text, std::string& storage) {
+  const std::string_view head = "<HEAD>\n";
+  storage = text;
+  size_t at = storage.find(head);
+  if (at != storage.npos)
+    storage.insert(at + head.size(), "<META CHARSET=\"utf-8\">\n");
+  return storage.c_str();
+}
+
+}  // namespace
+
+void declare_utf8_in_builtin_templates() {
+  if (settings.individual_template == driver.individual_template.c_str()) {
+    std::string joined = driver.individual_template;
+    settings.individual_template = declare_utf8(joined.c_str(), driver.individual_template);
+  }
+  if (settings.index_template == builtin_index_template)
+    settings.index_template = declare_utf8(builtin_index_template, driver.utf8_index_template);
+  if (settings.surname_template == builtin_surname_template) {
+    settings.surname_template =
+        declare_utf8(builtin_surname_template, driver.utf8_surname_template);
+  }
 }
 
 const char* join_individual_template(bool subdirectories) {

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset.h"
 #include "gedcom.h"
+#include "settings.h"
 
 namespace treeweft {
 
@@ -134,6 +136,10 @@ input_text& load_input(FILE* f) {
     b = decode_utf16(b.data(), n, false);
   } else if (n >= 2 && at(0) == 0 && at(1) == '0') {
     b = decode_utf16(b.data(), n, true);
+  } else if (settings.convert_to_utf8) {
+    // -u: the whole input decoded by its character set before any line is
+    // read, so that everything after the reader sees UTF-8.
+    b = convert_input_to_utf8(b, settings.input_charset, reader.current_gedcom);
   }
   // The last line may have no line end: the NUL past the text ends it.
   b.push_back('\0');
