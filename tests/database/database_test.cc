@@ -14,10 +14,8 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class BuildTest : public ::testing::Test {
+class BuildTest : public testing::database_test {
  protected:
-  void SetUp() override { testing::reset_all(); }
-
   // Builds the records of text without linking them; returns the first node.
   node* build(const std::string& text) {
     node* first = testing::read_text(text + "0 TRLR\n");

@@ -12,9 +12,8 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class IndexTest : public ::testing::Test {
+class IndexTest : public testing::database_test {
  protected:
-  void SetUp() override { testing::reset_all(); }
   int a = 1, b = 2, c = 3;  // records stand-ins: only their addresses matter
 };
 

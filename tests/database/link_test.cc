@@ -13,10 +13,7 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class LinkTest : public ::testing::Test {
- protected:
-  void SetUp() override { testing::reset_all(); }
-};
+class LinkTest : public testing::database_test {};
 
 // One individual per name, identified I1, I2, ... in input order; a null
 // name gives an individual without a NAME line.

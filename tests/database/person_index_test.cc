@@ -10,10 +10,8 @@
 namespace treeweft {
 namespace {
 
-class PersonIndexTest : public ::testing::Test {
+class PersonIndexTest : public testing::database_test {
  protected:
-  void SetUp() override { testing::reset_all(); }
-
   // Loads one individual per entry, its id the entry's first word; an entry
   // without a blank has no NAME line.
   void load(const std::vector<std::string>& people, int width, int depth) {

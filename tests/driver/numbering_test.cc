@@ -56,16 +56,12 @@ TEST(IndexDepth, IsTheLeastDepthWithRoomForEveryone) {
   }
 }
 
-class Numbering : public ::testing::Test {
+class Numbering : public treeweft::testing::database_test {
  protected:
-  void SetUp() override { treeweft::testing::reset_all(); }
-
   // Individuals in name order with these identifiers (null: none).
   void make_individuals(std::vector<const char*> xrefs) {
     for (const char* x : xrefs) {
-      individual_record* r = db.individuals.make();
-      r->xref = x;
-      db.all_individuals.push_back(r);
+      db.all_individuals.push_back(treeweft::testing::make_individual(x));
     }
     db.total_individuals = static_cast<int>(xrefs.size());
   }

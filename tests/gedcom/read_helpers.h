@@ -50,9 +50,6 @@ inline std::string dump_tree() {
   return out;
 }
 
-class ReaderTest : public ::testing::Test {
- protected:
-  void SetUp() override { reset_all(); }
-};
+class ReaderTest : public database_test {};
 
 }  // namespace treeweft::testing

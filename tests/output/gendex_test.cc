@@ -16,10 +16,10 @@ const tag birth_tag = {"BIRT", TAG_BIRT, {"BIRTH"}};
 const tag death_tag = {"DEAT", TAG_DEAT, {"DEATH"}};
 const tag burial_tag = {"BURI", TAG_BURI, {"BURIAL"}};
 
-class GendexTest : public ::testing::Test {
+class GendexTest : public testing::database_test {
  protected:
   void SetUp() override {
-    testing::reset_all();
+    database_test::SetUp();
     settings.indivs_per_directory = 1000;  // the defaults, as the driver derives them
   }
 
@@ -28,9 +28,7 @@ class GendexTest : public ::testing::Test {
   individual_record* person(const char* xref, int serial, const char* stored_name = nullptr,
                             int16_t start = 0, int16_t end = 0, bool has_slash = false,
                             const char* surname = "") {
-    individual_record* r = db.individuals.make();
-    r->xref = xref;
-    r->serial = serial;
+    individual_record* r = testing::make_individual(xref, serial);
     if (stored_name) {
       name_structure* n = db.names.make();
       n->name = db.texts.copy(stored_name);

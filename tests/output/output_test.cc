@@ -56,16 +56,12 @@ std::set<std::string> files_under(const std::string& dir) {
   return names;
 }
 
-class OutputTest : public ::testing::Test {
+class OutputTest : public testing::database_test {
  protected:
-  void SetUp() override { testing::reset_all(); }
   void TearDown() override { finish_individual_output(); }
 
   individual_record* person(int serial, const char* xref) {
-    individual_record* r = db.individuals.make();
-    r->serial = serial;
-    r->xref = xref;
-    return r;
+    return testing::make_individual(xref, serial);
   }
 
   // An index node with the given children, linked as build_index links them.

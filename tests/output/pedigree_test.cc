@@ -31,12 +31,12 @@ size_t count_lines(const std::string& text) {
   return n;
 }
 
-class PedigreeTest : public ::testing::Test {
+class PedigreeTest : public testing::database_test {
  protected:
   // Individual pages named after their identifiers, no subdirectories
   // (-d 0 -n 0): I1 is linked as i1.htm.
   void SetUp() override {
-    testing::reset_all();
+    database_test::SetUp();
     settings.files_per_directory = 0;
     settings.indivs_per_file = 0;
     settings.indivs_per_directory = 0;
@@ -45,9 +45,7 @@ class PedigreeTest : public ::testing::Test {
   // An individual whose name is given as stored: slashes already blanks,
   // surname in capitals. A null name makes one without a NAME line.
   individual_record* person(const char* xref, const char* stored_name) {
-    individual_record* r = db.individuals.make();
-    r->serial = ++serial_;
-    r->xref = xref;
+    individual_record* r = testing::make_individual(xref, ++serial_);
     if (stored_name) {
       r->personal_name = db.names.make();
       r->personal_name->name = db.texts.copy(stored_name);

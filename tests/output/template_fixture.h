@@ -205,10 +205,10 @@ inline void check_individual(const expression_case (&cases)[n], individual_recor
 }
 
 /// Fresh state and the family for every test.
-class template_test : public ::testing::Test {
+class template_test : public database_test {
  protected:
   void SetUp() override {
-    reset_all();
+    database_test::SetUp();
     f = std::make_unique<family_fixture>();
   }
   std::unique_ptr<family_fixture> f;

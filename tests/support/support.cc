@@ -29,6 +29,13 @@ void reset_all() {
   file_writer.failed = false;
 }
 
+individual_record* make_individual(const char* xref, int serial) {
+  individual_record* r = db.individuals.make();
+  r->xref = xref;
+  r->serial = serial;
+  return r;
+}
+
 node* read_text(const std::string& text, const char* name) {
   // fmemopen of an empty buffer is refused; an empty input reads nothing.
   std::string copy = text;

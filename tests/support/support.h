@@ -1,6 +1,8 @@
 // Helpers shared by the unit tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "database.h"
@@ -9,9 +11,19 @@
 
 namespace treeweft::testing {
 
-/// Gives every subsystem a fresh state: settings, reader, database,
-/// interpreter registers. Call from SetUp.
+/// Gives every subsystem a fresh state: settings, driver, reader, database,
+/// interpreter registers, page files, include listings. Call from SetUp.
 void reset_all();
+
+/// A test that starts from a fresh state of every subsystem and builds its
+/// records in db.
+class database_test : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_all(); }
+};
+
+/// A new individual with this identifier and serial number, in no list yet.
+individual_record* make_individual(const char* xref, int serial = 0);
 
 /// Reads GEDCOM text as one input named `name`; returns the first level-0 node.
 node* read_text(const std::string& text, const char* name = "test.ged");
