@@ -9,6 +9,8 @@
 #   expected/     stdout, stderr, status and site/ (the working directory
 #                 afterwards, before/ files included); a missing stdout,
 #                 stderr or site stands for an empty one
+#   about         one line: why the case exists (optional; printed when
+#                 the case fails)
 set -u
 prog=$(realpath "$1")
 case_dir=$(realpath "$2")
@@ -36,4 +38,7 @@ cp -R "$tmp/work/." "$tmp/actual/site/"
 cp -R "$case_dir/expected/." "$tmp/expected/"
 for f in stdout stderr; do [ -f "$tmp/expected/$f" ] || : >"$tmp/expected/$f"; done
 mkdir -p "$tmp/expected/site"
-diff -r "$tmp/expected" "$tmp/actual"
+if ! diff -r "$tmp/expected" "$tmp/actual"; then
+  [ -f "$case_dir/about" ] && echo "This case: $(cat "$case_dir/about")"
+  exit 1
+fi
