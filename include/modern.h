@@ -57,6 +57,9 @@ index_node* initials_list();
 /// empty box.
 void output_ancestor_chart(FILE* ofile, individual_record* r, int depth);
 
+struct selector_name;
+/// What resolve_selector gives for name, found once and kept.
+const selector_name& resolved_selector(const char* name);
 /// The text that the individual selector called name gives for r, through
 /// the same tables the templates use; "" when there is no such selector.
 std::string individual_text(individual_record* r, const char* name);

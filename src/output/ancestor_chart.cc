@@ -21,7 +21,7 @@ individual_record* parent(individual_record* r, const char* which) {
   const record_type saved_type = interp.current_type;
   interp.current_value.indiv = r;
   interp.current_type = T_INDIV;
-  apply_selector(resolve_selector(which));
+  apply_selector(resolved_selector(which));
   individual_record* found = interp.current_type == T_INDIV ? interp.current_value.indiv : nullptr;
   interp.current_value = saved_value;
   interp.current_type = saved_type;

@@ -56,6 +56,20 @@ void append_copy(page_lists& l, struct xref*& head, struct xref*& last, const st
   last = &cell;
 }
 
+}  // namespace
+
+const selector_name& resolved_selector(const char* name) {
+  // Each caller names a handful of selectors; finding one in the tables
+  // compares names, so each is found once.
+  static std::unordered_map<std::string, selector_name> found;
+  auto it = found.find(name);
+  if (it == found.end())
+    it = found.emplace(name, resolve_selector(name)).first;
+  return it->second;
+}
+
+namespace {
+
 // The result of the selector called name applied to v of type t; the
 // interpreter's registers are left as they were.
 value select(value v, record_type t, const char* name, record_type& result_type) {
@@ -64,7 +78,7 @@ value select(value v, record_type t, const char* name, record_type& result_type)
   const xref_kind saved_kind = interp.current_xref_kind;
   interp.current_value = v;
   interp.current_type = t;
-  apply_selector(resolve_selector(name));
+  apply_selector(resolved_selector(name));
   value result = interp.current_value;
   result_type = interp.current_type;
   interp.current_value = saved_value;
@@ -308,8 +322,7 @@ index_node* initials_list() {
 }
 
 std::string individual_text(individual_record* r, const char* name) {
-  selector_name s = resolve_selector(name);
-  if (s.entry[T_INDIV] < 0)
+  if (resolved_selector(name).entry[T_INDIV] < 0)
     return "";
   value v{};
   v.indiv = r;
