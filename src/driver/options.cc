@@ -52,7 +52,8 @@ void print_help() {
       " -L\t\t\tList the private people on standard error.\n"
       " -u\t\t\tConvert the input to UTF-8 by its character set.\n"
       " -e charset\t\tRead every input in this character set (implies -u).\n"
-      " -m\t\t\tThe modern site (implies -u -x -k -l living).\n");
+      " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
+      " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
 }
 
 // -l: what becomes of the individuals presumed living.

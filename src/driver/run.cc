@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string_view>
@@ -83,6 +84,26 @@ void print_statistics() {
   if (db.total_notes)
     fprintf(stderr, ", %d notes", db.total_notes);
   fputs("\n", stderr);
+}
+
+// Charts double with each generation: at -p 15 a page holds 65,537 chart
+// lines of about 128 bytes each, some 8 MB. A run whose charts alone would
+// pass 1 GB says so, with its estimate, before it writes anything.
+void warn_of_large_charts() {
+  const int depth = settings.pedigree_depth;
+  if (depth <= 0 || !std::strstr(settings.individual_template, "!PEDIGREE"))
+    return;
+  long pages = 0;
+  for (const individual_record* r : db.all_individuals)
+    pages += r->serial != 0;
+  const long lines = (1L << (depth + 1)) + 1;
+  const double bytes = static_cast<double>(pages) * static_cast<double>(lines) * 128;
+  if (bytes <= 1e9)
+    return;
+  fprintf(stderr,
+          "Warning: %ld pages with charts of %d generations (%ld lines each) come to about "
+          "%.1f GB\n",
+          pages, depth, lines, bytes / 1e9);
 }
 
 void write_output() {
@@ -186,6 +207,7 @@ void run(int argc, char** argv) {
       fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());
   }
   number_individuals();
+  warn_of_large_charts();
   // Omitted individuals have no place in the index.
   settings.index_depth =
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);

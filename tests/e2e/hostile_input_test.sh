@@ -62,6 +62,23 @@ run_case 0 120 -p 15 -s I1 -- ../in/loop.ged
 [ "$(grep -c 'HREF' "$work/d0001/s0000001.htm")" -ge 65535 ] ||
   fail "the chart does not have its 65535 places"
 
+# 130 pages of 15-generation charts would come to about 1.1 GB: the run
+# says so before it starts; with 14 generations, half that, it does not.
+# The template never draws its chart, so that nothing large is written.
+for depth in 15 14; do
+  new_case "charts-$depth"
+  awk 'BEGIN { for (i = 1; i <= 130; i++) printf "0 @I%d@ INDI\n1 NAME P /Q/\n", i }' \
+    >"$in/people.ged"
+  printf '!IF never\n!PEDIGREE @\n!ENDIF\n' >"$in/page.tpl"
+  run_case 0 60 -i -d 0 -n 130 -p "$depth" -t ../in/page.tpl ../in/people.ged
+  warning="Warning: 130 pages with charts of 15 generations (65537 lines each) come to about 1.1 GB"
+  if [ "$depth" = 15 ]; then
+    expect_message "$warning"
+  elif grep -q Warning "$log"; then
+    fail "a warning for charts of half a gigabyte"
+  fi
+done
+
 new_case empty-file
 : >"$in/empty.ged"
 run_case 1 30 ../in/empty.ged
