@@ -1,5 +1,6 @@
-// The window: an optional form for the command line, the scrolling text of
-// the run, and an input line that stands in for standard input.
+// The window: the form for the command line (when started without
+// arguments), the progress of the run with Stop and Open site, the log of
+// what the run writes, and an input line that stands in for standard input.
 #include "console_window.h"
 
 #include <FL/Fl.H>
@@ -9,89 +10,89 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Native_File_Chooser.H>
+#include <FL/Fl_Output.H>
+#include <FL/Fl_Progress.H>
 #include <FL/Fl_Return_Button.H>
-#include <FL/Fl_Text_Buffer.H>
-#include <FL/Fl_Text_Display.H>
 #include <FL/fl_ask.H>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "browser.h"
 #include "child_run.h"
-#include "command_line.h"
-#include "console_text.h"
+#include "console_log.h"
+#include "form.h"
+#include "form_panel.h"
+#include "run_status.h"
 
 namespace treeweft::windowed {
 namespace {
 
-// Fl_Text_Buffer makes room for an insertion with a gap of fixed size, so a
-// log appended chunk by chunk would be copied whole at every append; this
-// one widens the gap with its length, so that an append costs its own size.
-class log_buffer : public Fl_Text_Buffer {
- public:
-  void append_growing(const char* text) {
-    mPreferredGapSize = std::max(mPreferredGapSize, length() / 2);
-    append(text);
-  }
-};
-
 struct console {
   Fl_Double_Window* window = nullptr;
-  Fl_Input* arguments = nullptr;  // the form, shown when started without arguments
-  Fl_Input* folder = nullptr;
+  form_panel form;  // widgets null when started with arguments
   Fl_Button* run_button = nullptr;
-  log_buffer* text = nullptr;
-  Fl_Text_Display* display = nullptr;
+  Fl_Button* stop_button = nullptr;
+  Fl_Button* open_button = nullptr;
+  Fl_Progress* bar = nullptr;
+  console_log log;
   Fl_Group* input_row = nullptr;  // the input line and its buttons
   Fl_Input* input_line = nullptr;
   std::string program_name;  // argv[0], passed on to the child unchanged
-  std::string log;           // every byte shown, as received, for "Save output"
   child_run run;
   bool running = false;
-  int watched_input = -1;  // the child's input while waiting until it is writable
-  int status = 0;          // of the last run
+  bool stopped = false;
+  int watched_input = -1;     // the child's input while waiting until it is writable
+  int status = 0;             // of the last run
+  std::string subject;        // what the run works on, for the title
+  std::string output_folder;  // where its site goes
+  std::string reports;        // progress reports not complete yet
+  run_progress progress;
+  std::string title;
 };
 
 void set_title(console* c, const std::string& title) {
+  if (title == c->title)
+    return;
+  c->title = title;
   c->window->copy_label(title.c_str());
 }
 
-void append_log(console* c, std::string_view bytes) {
-  // Follow the output only while its end is in view, so that the user can
-  // scroll back during a run.
-  int x, y;
-  bool at_end = c->display->position_to_xy(c->text->length(), &x, &y) != 0;
-  c->log.append(bytes);
-  c->text->append_growing(make_displayable(bytes).c_str());
-  if (at_end) {
-    c->display->insert_position(c->text->length());
-    c->display->show_insert_position();
-  }
+void show_progress(console* c) {
+  const run_progress& p = c->progress;
+  c->bar->maximum(p.to_write > 0 ? static_cast<float>(p.to_write) : 1.0f);
+  c->bar->value(static_cast<float>(p.to_write > 0 ? std::min(p.finished, p.to_write) : 0));
+  std::string text =
+      p.to_write > 0 ? std::to_string(p.finished) + " of " + std::to_string(p.to_write) + " files"
+                     : "";
+  c->bar->copy_label(text.c_str());
+  if (c->running)
+    set_title(c, running_title(p, c->subject));
 }
 
-// Shows a line of the window's own, apart from the output before it.
-void append_note(console* c, const std::string& note) {
-  bool line_open = !c->log.empty() && c->log.back() != '\n';
-  append_log(c, (line_open ? "\n[" : "[") + note + "]\n");
+std::string home_page(const console* c) {
+  return c->output_folder + "/index.htm";
+}
+
+bool has_home_page(const console* c) {
+  struct stat s;
+  return stat(home_page(c).c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
 void show_running(console* c, bool running) {
   c->running = running;
-  if (c->run_button) {
-    if (running)
-      c->run_button->deactivate();
-    else
-      c->run_button->activate();
-  }
-  if (running) {
-    c->input_row->activate();
-  } else {
-    c->input_row->deactivate();
-  }
+  if (c->run_button)
+    running ? c->run_button->deactivate() : c->run_button->activate();
+  running ? c->stop_button->activate() : c->stop_button->deactivate();
+  !running&& has_home_page(c) ? c->open_button->activate() : c->open_button->deactivate();
+  running ? c->input_row->activate() : c->input_row->deactivate();
 }
 
 void on_input_writable(int, void* data);
@@ -113,7 +114,28 @@ void on_input_writable(int, void* data) {
   watch_input(c, flush_child_input(&c->run));
 }
 
+// Reads the reports there are; stops watching the pipe at its end.
+void read_reports(console* c) {
+  int fd = c->run.reports;
+  if (fd < 0)
+    return;
+  bool more = read_child_reports(&c->run, &c->reports);
+  if (take_progress_reports(&c->reports, &c->progress))
+    show_progress(c);
+  if (!more)
+    Fl::remove_fd(fd, FL_READ);
+}
+
+void on_reports(int, void* data) {
+  read_reports(static_cast<console*>(data));
+}
+
 void finish_run(console* c) {
+  read_reports(c);  // the last count, written as the child ended
+  if (c->run.reports >= 0) {
+    Fl::remove_fd(c->run.reports, FL_READ);
+    stop_child_run(&c->run);  // closes the pipe a stray process kept open
+  }
   std::string end = c->run.signal
                         ? "killed by signal " + std::to_string(c->run.signal) + ", exit status "
                         : "finished, exit status ";
@@ -121,8 +143,9 @@ void finish_run(console* c) {
   c->status = c->run.status;
   watch_input(c, false);
   show_running(c, false);
-  append_note(c, end);
-  set_title(c, "treeweftw: " + end);
+  show_progress(c);
+  c->log.add_note(c->stopped ? "stopped" : end);
+  set_title(c, ended_title(c->run.status, c->stopped, c->subject));
 }
 
 void poll_exit(void* data) {
@@ -138,7 +161,7 @@ void on_output(int fd, void* data) {
   std::string bytes;
   bool more = read_child_output(&c->run, &bytes);
   if (!bytes.empty())
-    append_log(c, bytes);
+    c->log.add(bytes);
   if (!more) {
     Fl::remove_fd(fd, FL_READ);
     // All output is in; the child is ending or has ended.
@@ -154,75 +177,85 @@ void start_run(console* c, const std::vector<std::string>& arguments,
   command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
   command.directory = directory;
   command.environment.push_back(std::string(child_run_variable) + "=1");
+  command.environment.push_back(std::string(progress_variable) + "=3");
+  command.report_pipe = true;
+  c->stopped = false;
+  c->progress = {};
+  c->reports.clear();
   std::string err;
   if (!start_child_run(&c->run, command, &err)) {
     c->status = 1;
-    append_note(c, err);
-    set_title(c, "treeweftw: not started");
+    c->log.add_note(err);
+    set_title(c, "treeweftw \u2013 not started");
     return;
   }
   show_running(c, true);
+  show_progress(c);
   c->input_line->take_focus();  // typing goes to standard input, as in a console
-  set_title(c, "treeweftw: running");
   Fl::add_fd(c->run.output, FL_READ, on_output, c);
+  Fl::add_fd(c->run.reports, FL_READ, on_reports, c);
+}
+
+// Ends the run at once; what it wrote so far stays.
+void stop_run(console* c) {
+  if (!c->running)
+    return;
+  if (c->run.output >= 0)
+    Fl::remove_fd(c->run.output);
+  if (c->run.reports >= 0)
+    Fl::remove_fd(c->run.reports);
+  Fl::remove_timeout(poll_exit, c);
+  stop_child_run(&c->run);
+  c->stopped = true;
+  finish_run(c);
 }
 
 void run_clicked(Fl_Widget*, void* data) {
   console* c = static_cast<console*>(data);
-  std::vector<std::string> arguments;
+  if (c->running || !c->form.inputs)
+    return;
+  form_choices choices;
+  run_plan plan;
   std::string err;
-  if (!split_arguments(c->arguments->value(), &arguments, &err)) {
+  if (!read_form(c->form, &choices, &err) ||
+      !plan_run(choices, c->form.offered, c->form.working_directory, &plan, &err)) {
     fl_alert("%s", err.c_str());
     return;
   }
-  start_run(c, arguments, c->folder->value());
-}
-
-std::string current_directory() {
-  char* path = getcwd(nullptr, 0);
-  std::string directory = path ? path : ".";
-  free(path);
-  return directory;
-}
-
-// The folder the choosers open in: the run's folder when one is given.
-const char* chooser_directory(console* c) {
-  return c->folder && *c->folder->value() ? c->folder->value() : nullptr;
-}
-
-void choose_files(Fl_Widget*, void* data) {
-  console* c = static_cast<console*>(data);
-  Fl_Native_File_Chooser chooser;
-  chooser.title("GEDCOM files");
-  chooser.type(Fl_Native_File_Chooser::BROWSE_MULTI_FILE);
-  chooser.filter("GEDCOM files\t*.{ged,GED}\nAll files\t*");
-  chooser.directory(chooser_directory(c));
-  if (chooser.show() != 0)
+  save_form_preferences(c->form);
+  std::error_code error;
+  if (!plan.output_folder.empty())
+    std::filesystem::create_directories(plan.output_folder, error);
+  if (error) {
+    fl_alert("Can't make the folder '%s': %s", plan.output_folder.c_str(), error.message().c_str());
     return;
-  std::string line = c->arguments->value();
-  for (int i = 0; i < chooser.count(); ++i) {
-    if (!line.empty() && line.back() != ' ')
-      line += ' ';
-    line += quote_argument(chooser.filename(i));
   }
-  c->arguments->value(line.c_str());
+  c->output_folder = plan.output_folder.empty() ? c->form.working_directory : plan.output_folder;
+  c->subject = choices.inputs.empty()
+                   ? "standard input"
+                   : std::filesystem::path(choices.inputs[0]).filename().string();
+  c->log.add_note(command_line_text(plan));
+  start_run(c, plan.arguments, plan.directory);
 }
 
-void choose_folder(Fl_Widget*, void* data) {
+void stop_clicked(Fl_Widget*, void* data) {
+  stop_run(static_cast<console*>(data));
+}
+
+void open_site(Fl_Widget*, void* data) {
   console* c = static_cast<console*>(data);
-  Fl_Native_File_Chooser chooser;
-  chooser.title("Output folder");
-  chooser.type(Fl_Native_File_Chooser::BROWSE_DIRECTORY);
-  chooser.directory(chooser_directory(c));
-  if (chooser.show() == 0)
-    c->folder->value(chooser.filename());
+  if (c->running || !has_home_page(c))
+    return;
+  std::string err;
+  if (!open_in_browser(home_page(c), &err))
+    fl_alert("%s", err.c_str());
 }
 
 void send_line(Fl_Widget*, void* data) {
   console* c = static_cast<console*>(data);
   std::string line = std::string(c->input_line->value()) + "\n";
   c->input_line->value("");
-  append_log(c, line);  // echoed, as a terminal would
+  c->log.add(line);  // echoed, as a terminal would
   watch_input(c, send_child_input(&c->run, line));
 }
 
@@ -237,49 +270,59 @@ void save_output(Fl_Widget*, void* data) {
   chooser.title("Save output");
   chooser.type(Fl_Native_File_Chooser::BROWSE_SAVE_FILE);
   chooser.options(Fl_Native_File_Chooser::SAVEAS_CONFIRM);
-  chooser.directory(chooser_directory(c));
+  if (!c->output_folder.empty())
+    chooser.directory(c->output_folder.c_str());
   chooser.preset_file("treeweft.log");
   if (chooser.show() != 0)
     return;
   std::string err;
-  if (!write_text_file(chooser.filename(), c->log, &err))
+  if (!c->log.save(chooser.filename(), &err))
     fl_alert("%s", err.c_str());
 }
 
 void copy_selection(Fl_Widget*, void* data) {
-  console* c = static_cast<console*>(data);
-  char* selected = c->text->selection_text();
-  if (*selected)
-    Fl::copy(selected, static_cast<int>(strlen(selected)), 1);
-  free(selected);
+  static_cast<console*>(data)->log.copy_selection();
 }
 
 void select_all(Fl_Widget*, void* data) {
-  console* c = static_cast<console*>(data);
-  c->text->select(0, c->text->length());
+  static_cast<console*>(data)->log.select_all();
 }
 
 void close_window(Fl_Widget*, void* data) {
   console* c = static_cast<console*>(data);
-  // Escape would close an FLTK window by default; a console keeps it open.
-  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+  // Escape would close an FLTK window by default; here it stops a run.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
+    stop_run(c);
     return;
+  }
   if (c->running) {
     if (fl_choice("The run has not finished. Stop it and close the window?", "Keep running",
                   "Stop and close", nullptr) != 1)
       return;
-    if (c->run.output >= 0)
-      Fl::remove_fd(c->run.output);
-    Fl::remove_timeout(poll_exit, c);
-    stop_child_run(&c->run);
-    watch_input(c, false);
-    c->status = c->run.status;
+    stop_run(c);
   }
+  if (c->form.inputs)
+    save_form_preferences(c->form);
   c->window->hide();
 }
 
+// The option letters the driver lists in its help, from a run of -H.
+std::string offered_options(const std::string& program_name) {
+  child_command command = {
+      "/proc/self/exe", {program_name, "-H"}, "", {std::string(child_run_variable) + "=1"}};
+  child_run run;
+  std::string err, help;
+  if (!start_child_run(&run, command, &err))
+    return "";
+  end_child_input(&run);
+  for (int i = 0; i < 500 && read_child_output(&run, &help); ++i)
+    poll(nullptr, 0, 10);
+  stop_child_run(&run);
+  return offered_option_letters(help);
+}
+
 void build_window(console* c, bool with_form) {
-  const int w = 820, h = 560, gap = 5, row = 28, label = 125, button = 130;
+  const int w = 860, h = with_form ? 720 : 560, gap = 5, row = 28, button = 110;
   c->window = new Fl_Double_Window(w, h, "treeweftw");
   c->window->callback(close_window, c);
 
@@ -288,50 +331,71 @@ void build_window(console* c, bool with_form) {
   menu->add("&File/&Close", FL_CTRL + 'w', close_window, c);
   menu->add("&Edit/&Copy", FL_CTRL + 'c', copy_selection, c);
   menu->add("&Edit/Select &all", FL_CTRL + 'a', select_all, c);
+  if (with_form)
+    menu->add("&Run/&Run", FL_CTRL + 'r', run_clicked, c);
+  menu->add("&Run/&Stop", FL_Escape, stop_clicked, c);
+  menu->add("&Run/&Open site", FL_CTRL + 'o', open_site, c);
 
-  // Each row is a group whose input takes up the width the buttons leave.
   int y = row + gap;
   if (with_form) {
-    Fl_Group* line = new Fl_Group(0, y, w, row);
-    c->arguments = new Fl_Input(label, y, w - label - button - 2 * gap, row, "Arguments:");
-    Fl_Button* files = new Fl_Button(w - button - gap, y, button, row, "GEDCOM files...");
-    files->callback(choose_files, c);
-    line->resizable(c->arguments);
-    line->end();
-    y += row + gap;
-    Fl_Group* folder_row = new Fl_Group(0, y, w, row);
-    c->folder = new Fl_Input(label, y, w - label - 2 * button - 3 * gap, row, "Output folder:");
-    c->folder->value(current_directory().c_str());
-    Fl_Button* folder = new Fl_Button(w - 2 * button - 2 * gap, y, button, row, "Choose...");
-    folder->callback(choose_folder, c);
-    c->run_button = new Fl_Return_Button(w - button - gap, y, button, row, "Run");
-    c->run_button->callback(run_clicked, c);
-    folder_row->resizable(c->folder);
-    folder_row->end();
-    y += row + gap;
+    std::string offered = offered_options(c->program_name);
+    // Should the help not come, offer everything: a refused option says so.
+    y = build_form(&c->form, y, w, offered.empty() ? "HvgiscdfStTnpwlemo" : offered);
+    load_form_preferences(&c->form);
   }
 
-  c->text = new log_buffer();
-  c->text->canUndo(0);
-  c->display = new Fl_Text_Display(gap, y, w - 2 * gap, h - y - row - 2 * gap);
-  c->display->buffer(c->text);
-  c->display->textfont(FL_COURIER);
-  c->display->textsize(13);
+  // Buttons keep their size; the progress bar takes up the rest of the row.
+  Fl_Group* actions = new Fl_Group(0, y, w, row);
+  int x = gap;
+  if (with_form) {
+    c->run_button = new Fl_Return_Button(x, y, button, row, "Run");
+    c->run_button->callback(run_clicked, c);
+    x += button + gap;
+  }
+  c->stop_button = new Fl_Button(x, y, button, row, "Stop");
+  c->stop_button->callback(stop_clicked, c);
+  c->stop_button->deactivate();
+  x += button + gap;
+  c->open_button = new Fl_Button(x, y, button, row, "Open site");
+  c->open_button->callback(open_site, c);
+  c->open_button->deactivate();
+  x += button + gap;
+  c->bar = new Fl_Progress(x, y, w - x - gap, row);
+  c->bar->selection_color(fl_rgb_color(140, 175, 235));  // light, under a dark label
+  actions->resizable(c->bar);
+  actions->end();
+  y += row + gap;
 
-  int yi = h - row - gap;
+  Fl_Widget* display = c->log.build(gap, y, w - 2 * gap, h - y - row - 2 * gap);
+
+  int yi = h - row - gap, label = 130, eof_width = 130;
   c->input_row = new Fl_Group(0, yi, w, row);
-  c->input_line = new Fl_Input(label, yi, w - label - button - 2 * gap, row, "Standard input:");
+  c->input_line = new Fl_Input(label, yi, w - label - eof_width - 2 * gap, row, "Standard input:");
   c->input_line->when(FL_WHEN_ENTER_KEY_ALWAYS);
   c->input_line->callback(send_line, c);
-  Fl_Button* eof = new Fl_Button(w - button - gap, yi, button, row, "Send &end of file");
+  Fl_Button* eof = new Fl_Button(w - eof_width - gap, yi, eof_width, row, "Send &end of file");
   eof->callback(send_end_of_file, c);
   c->input_row->resizable(c->input_line);
   c->input_row->end();
   c->input_row->deactivate();
 
-  c->window->resizable(c->display);
-  c->window->size_range(500, 300);
+  c->window->resizable(display);
+  // The form's rows keep their widgets' sizes: it needs all of its width.
+  c->window->size_range(with_form ? w : 500, with_form ? 560 : 300);
   c->window->end();
+}
+
+// Where a run started from the command line writes: its -o folder, else
+// the working directory.
+std::string output_folder_of(const std::vector<std::string>& arguments) {
+  std::string folder = std::filesystem::current_path().string();
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--")
+      break;
+    if (arguments[i] == "-o" && i + 1 < arguments.size())
+      folder = std::filesystem::absolute(arguments[i + 1]).string();
+  }
+  return folder;
 }
 
 }  // namespace
@@ -342,11 +406,16 @@ int run_console_window(int argc, char** argv) {
   Fl::scheme("gtk+");
   build_window(&c, argc < 2);
   c.window->show();
-  if (argc >= 2)
-    start_run(&c, std::vector<std::string>(argv + 1, argv + argc), "");
+  if (argc >= 2) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    c.subject = run_subject(arguments);
+    c.output_folder = output_folder_of(arguments);
+    start_run(&c, arguments, "");
+  } else {
+    set_title(&c, "treeweftw");
+  }
   Fl::run();
   delete c.window;  // before the buffer its display still points to
-  delete c.text;
   return c.status;
 }
 

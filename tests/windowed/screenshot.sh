@@ -13,7 +13,7 @@ cd "$site"
 # The window is made tall enough to show a small run whole.
 timeout 120 xvfb-run -a -s '-screen 0 1024x1024x24' bash -c '
   "$1" "$2" & pid=$!
-  until wid=$(xdotool search --name "^treeweftw: (finished|killed)"); do sleep 0.2; done
+  until wid=$(xdotool search --name "^treeweftw [^ ]+ (done|failed|stopped)"); do sleep 0.2; done
   xdotool windowsize --sync "$wid" 820 1000
   sleep 0.5
   import -window "$wid" "$3"

@@ -12,20 +12,11 @@ prog=$(realpath "$1")
 console=$(realpath "$2")
 fixture=$(realpath tests/windowed/family.ged)
 
-# wait_for_title REGEX: the window whose title matches, or "" after ten seconds.
-wait_for_title() {
-  local i wid=
-  for i in $(seq 100); do
-    wid=$(xdotool search --name "$1" 2>/dev/null | head -1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  echo "$wid"
-}
+. "$(dirname "$0")/window_helpers.sh"
 
 # window_run NAME [ARGUMENT...], under the X server: runs treeweftw in
 # $tmp/NAME/work with the family in $tmp/NAME/in. Without arguments it types
-# the line of $tmp/NAME/form into the form's argument line and runs it, then
+# the line of $tmp/NAME/form into the form's Arguments line and runs it, then
 # the lines of $tmp/NAME/typed into the input line, and sends end of file.
 # Leaves the final title in $tmp/NAME/title, the status in $tmp/NAME/status.
 window_run() {
@@ -39,9 +30,11 @@ window_run() {
     wid=$(wait_for_title '^treeweftw$')
     [ -n "$wid" ] || { kill "$pid"; return 1; }
     xdotool windowfocus --sync "$wid"
+    xdotool key alt+a
     xdotool type --delay 1 -- "$(cat "$dir/form")"
     xdotool key Return  # "Run"; the input line then has the focus
-    [ -n "$(wait_for_title '^treeweftw: running$')" ] || { kill "$pid"; return 1; }
+    [ -n "$(wait_for_title "^treeweftw $dash [0-9]+% $dash standard input\$")" ] ||
+      { kill "$pid"; return 1; }
     while IFS= read -r line; do
       xdotool type --delay 1 -- "$line"
       xdotool key Return
@@ -49,7 +42,7 @@ window_run() {
     xdotool key alt+e  # "Send end of file"
   fi
   for i in $(seq 300); do
-    wid=$(xdotool search --name '^treeweftw: (finished|killed)' 2>/dev/null | head -1)
+    wid=$(xdotool search --name "^treeweftw $dash (done|failed|stopped)" 2>/dev/null | head -1)
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
@@ -87,18 +80,19 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/typed-in"
+export HOME=$tmp/home  # the form's remembered choices
+mkdir -p "$tmp/typed-in" "$HOME"
 cp "$fixture" "$tmp/typed-in/typed"
 echo "-c" >"$tmp/typed-in/form"
 timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$1" "$2" --under-x "$tmp"
 
 fail=0
-check_run() {  # NAME STATUS
+check_run() {  # NAME STATUS TITLE
   local title status
   title=$(cat "$tmp/$1/title" 2>/dev/null)
   status=$(cat "$tmp/$1/status" 2>/dev/null)
-  if [ "$title" != "treeweftw: finished, exit status $2" ] || [ "$status" != "$2" ]; then
-    echo "$1: title '$title' and status '$status', expected status $2"
+  if [ "$title" != "$3" ] || [ "$status" != "$2" ]; then
+    echo "$1: title '$title' and status '$status', expected status $2 and '$3'"
     cat "$tmp/$1/log"
     fail=1
   fi
@@ -107,14 +101,17 @@ check_run() {  # NAME STATUS
     fail=1
   fi
 }
-check_run named 0
-check_run refused 1
-check_run typed-in 0
+check_run named 0 "treeweftw – done (exit status 0) – family.ged"
+check_run refused 1 "treeweftw – failed (exit status 1) – family.ged"
+check_run typed-in 0 "treeweftw – done (exit status 0) – standard input"
 
 # The window changes nothing of what the program writes.
 mkdir -p "$tmp/named/console" "$tmp/typed-in/console"
 (cd "$tmp/named/console" && "$console" ../in/family.ged >/dev/null 2>&1)
-(cd "$tmp/typed-in/console" && "$console" -c <../in/family.ged >/dev/null 2>&1)
+# The form keeps living people private where the program can.
+privacy=()
+"$console" -H 2>&1 | grep -q '^ -l ' && privacy=(-l living)
+(cd "$tmp/typed-in/console" && "$console" "${privacy[@]}" -c <../in/family.ged >/dev/null 2>&1)
 for run in named typed-in; do
   if ! diff -r "$tmp/$run/console" "$tmp/$run/work"; then
     echo "$run: the files differ from the console program's"
