@@ -2,6 +2,8 @@
 // variables and the error report.
 #include "interpret.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -214,15 +216,21 @@ void do_pedigree(FILE* ofile, const char* line, bool boxes) {
 }
 
 void copy_file(const std::string& path, FILE* ofile) {
+  // The file may be the page being written: it shows all written so far,
+  // and no more, or the copy would chase its own end until the disk fills.
+  fflush(ofile);
   FILE* in = open_include_file(path);
   if (!in)
     return;
-  // The file may be the page being written: it shows all written so far.
-  fflush(ofile);
+  struct stat st;
+  const bool regular = fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode);
+  uintmax_t left = regular ? static_cast<uintmax_t>(st.st_size) : UINTMAX_MAX;
   char block[16384];
   size_t n;
-  while ((n = fread(block, 1, sizeof block, in)) > 0)
+  while (left > 0 && (n = fread(block, 1, std::min<uintmax_t>(sizeof block, left), in)) > 0) {
     fwrite(block, 1, n, ofile);
+    left -= n;
+  }
   fclose(in);
 }
 

@@ -29,13 +29,15 @@ fail() {
 
 # run_case STATUS SECONDS ARGS...: runs the program in $work on ARGS with
 # standard input from $stdin (default /dev/null). Its standard error is in
-# $log. A status of 124 means the time ran out.
+# $log. A status of 124 means the time ran out. $file_limit, when set,
+# bounds the size of each file written (in KiB), so that a run that grows
+# a file without end fails before it fills the disk.
 run_case() {
   local expected=$1 seconds=$2
   shift 2
   local before
   before=$(outside_state)
-  (cd "$work" && timeout "$seconds" "$prog" "$@" <"${stdin:-/dev/null}" >/dev/null 2>"$log")
+  (ulimit -f "${file_limit:-unlimited}" && cd "$work" && timeout "$seconds" "$prog" "$@" <"${stdin:-/dev/null}" >/dev/null 2>"$log")
   local status=$?
   if [ "$status" -eq 124 ]; then
     fail "did not end within $seconds s"

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Hostile templates, generated here: deep nesting and a page that includes
+# itself. Each run ends in bounded time with its messages and status, and
+# writes nothing outside its working folder.
+#   hostile_template_test.sh PROGRAM
+set -u
+prog=$(realpath "$1")
+. "$(dirname "$0")/hostile_lib.sh"
+
+person() {
+  printf '0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n' >"$in/one.ged"
+}
+
+# 10,000 nested IFs: those past the hundredth are reported, as are their
+# ENDIFs, and the page is still written.
+new_case nested-ifs
+person
+{ for _ in $(seq 10000); do echo '!IF @'; done
+  echo body
+  for _ in $(seq 10000); do echo '!ENDIF'; done; } >"$in/ifs.tpl"
+run_case 0 60 -t ../in/ifs.tpl -s I1 -- ../in/one.ged
+expect_message "Output error: individual template line 101: Too many nested 'IF' commands"
+expect_message "Output error: individual template line 20001: 'ENDIF' without a matching 'IF'"
+grep -qx body "$work/d0001/s0000001.htm" || fail "the page lacks its body"
+
+# A page that includes its own file after its first 64 KiB: the copy takes
+# no more than the file held when it was opened, so the page stays bounded,
+# in a fresh folder and again over the page of the first run.
+new_case self-include
+person
+{ head -c 70000 /dev/zero | tr '\0' x; echo; echo '!INCLUDE d0001/s0000001.htm'; } \
+  >"$in/self.tpl"
+for pass in 1 2; do
+  file_limit=20000 run_case 0 60 -t ../in/self.tpl -s I1 -- ../in/one.ged
+  size=$(stat -c %s "$work/d0001/s0000001.htm")
+  [ "$size" -le 300000 ] || fail "pass $pass: the page grew to $size bytes"
+done
+
+exit $failed
