@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Lue:m";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:m";
 
 void print_help() {
   printf(
@@ -52,6 +52,7 @@ void print_help() {
       " -L\t\t\tList the private people on standard error.\n"
       " -u\t\t\tConvert the input to UTF-8 by its character set.\n"
       " -e charset\t\tRead every input in this character set (implies -u).\n"
+      " -x\t\t\tEscape & < > \" in text taken from the data.\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
 }
@@ -191,6 +192,9 @@ void scan_options(int argc, char** argv, const char* program) {
       }
       settings.convert_to_utf8 = 1;
       break;
+    case 'x':
+      settings.escape_text = 1;
+      break;
     case 'm':
       settings.modern = 1;
       break;
@@ -236,6 +240,7 @@ void derive_settings() {
     settings.indivs_per_file = 0;
     settings.indivs_per_directory = settings.files_per_directory;
     settings.convert_to_utf8 = 1;
+    settings.escape_text = 1;
     // Living people stay private unless -l asked for another mode.
     if (settings.privacy == privacy_mode::off)
       settings.privacy = privacy_mode::living;

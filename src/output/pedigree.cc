@@ -5,10 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "html_text.h"
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
 #include "privacy.h"
+#include "settings.h"
+#include "utf8.h"
 
 namespace treeweft {
 namespace {
@@ -30,6 +33,9 @@ const char* stored_name(const individual_record* r) {
 
 // Walks name with every run of blanks cut to one blank, writing what is
 // kept to ofile unless it is null; returns the number of characters kept.
+// Under -u a character is a UTF-8 sequence, so that such names keep the
+// chart's columns straight; an escaped character (-x) counts as the one
+// character a browser shows.
 size_t displayed_name(const char* name, FILE* ofile) {
   size_t kept = 0;
   const char* p = name;
@@ -38,8 +44,8 @@ size_t displayed_name(const char* name, FILE* ofile) {
     if (p[n] == ' ')
       ++n;
     if (ofile)
-      write_bytes(ofile, p, n);
-    kept += n;
+      write_data_text(ofile, {p, n});
+    kept += settings.convert_to_utf8 ? utf8_length({p, n}) : n;
     p += n;
     while (*p == ' ')
       ++p;

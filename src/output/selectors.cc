@@ -2,6 +2,7 @@
 // kind of record, and the writing of a value.
 #include <cstring>
 
+#include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
@@ -371,7 +372,7 @@ void write_value(FILE* ofile) {
   switch (interp.current_type) {
   case T_STRING:
     if (interp.current_value.string)
-      write_string(ofile, interp.current_value.string);
+      write_data_text(ofile, interp.current_value.string);
     break;
   case T_URL:
     // A URL is the text of current_url, whatever made it last.

@@ -1,0 +1,18 @@
+// Text from the data as it goes into a page: with -x, the characters that
+// HTML reads as markup are written as entities.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+namespace treeweft {
+
+/// The entity that stands for c in HTML text and attributes ("&amp;",
+/// "&lt;", "&gt;", "&quot;"), or null when c stands for itself.
+const char* html_entity(char c);
+
+/// Writes text taken from the data to ofile: escaped by html_entity under
+/// -x, unchanged otherwise.
+void write_data_text(FILE* ofile, std::string_view text);
+
+}  // namespace treeweft
