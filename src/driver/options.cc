@@ -91,6 +91,17 @@ int number_in_range(char c, long low, long high, const char* message) {
   return static_cast<int>(n);
 }
 
+// -e: every input is read in the character set called name (and converted,
+// as -u asks); an unknown name ends the run.
+void charset_option(const char* name) {
+  settings.input_charset = find_charset(name);
+  if (settings.input_charset == charset::unknown) {
+    fprintf(stderr, "Unknown character set '%s'\n", name);
+    finish(1);
+  }
+  settings.convert_to_utf8 = 1;
+}
+
 // -s: the arguments up to the next one that begins with "-".
 void select_individuals(int argc, char** argv) {
   driver.selection.clear();
@@ -143,13 +154,10 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'c':
       settings.capitalization = 0;
       break;
-    case 'd': {
-      long n = number_argument('d', driver.optarg);
-      if (n > INT16_MAX)
-        refuse("Number of individuals per directory must be nonnegative\n");
-      settings.files_per_directory = static_cast<int16_t>(n);
+    case 'd':
+      settings.files_per_directory = static_cast<int16_t>(number_in_range(
+          'd', 0, INT16_MAX, "Number of individuals per directory must be nonnegative\n"));
       break;
-    }
     case 'f':
       settings.file_template = driver.optarg;
       break;
@@ -159,20 +167,14 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'i':
       settings.generate_index = 0;
       break;
-    case 'n': {
-      long n = number_argument('n', driver.optarg);
-      if (n > INT16_MAX)
-        refuse("Number of individuals per file must be nonnegative\n");
-      settings.indivs_per_file = static_cast<int16_t>(n);
+    case 'n':
+      settings.indivs_per_file = static_cast<int16_t>(number_in_range(
+          'n', 0, INT16_MAX, "Number of individuals per file must be nonnegative\n"));
       break;
-    }
-    case 'p': {
-      long n = number_argument('p', driver.optarg);
-      if (n > 15)
-        refuse("Pedigree chart depth must be between 0 and 15\n");
-      settings.pedigree_depth = static_cast<int16_t>(n);
+    case 'p':
+      settings.pedigree_depth = static_cast<int16_t>(
+          number_in_range('p', 0, 15, "Pedigree chart depth must be between 0 and 15\n"));
       break;
-    }
     case 's':
       select_individuals(argc, argv);
       break;
@@ -185,12 +187,7 @@ void scan_options(int argc, char** argv, const char* program) {
       settings.convert_to_utf8 = 1;
       break;
     case 'e':
-      settings.input_charset = find_charset(driver.optarg);
-      if (settings.input_charset == charset::unknown) {
-        fprintf(stderr, "Unknown character set '%s'\n", driver.optarg);
-        finish(1);
-      }
-      settings.convert_to_utf8 = 1;
+      charset_option(driver.optarg);
       break;
     case 'x':
       settings.escape_text = 1;
