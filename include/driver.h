@@ -40,7 +40,8 @@ int getopt(int argc, char* const* argv, const char* optstring);
 extern const char version_string[];
 extern const char notice_string[];
 
-/// Flushes standard output and standard error, then ends the process.
+/// Flushes and closes standard output, flushes standard error, then ends the
+/// process: with status 1 also when a file or standard output failed.
 [[noreturn]] void finish(int status);
 /// Writes message to standard error and ends the process with status 1.
 [[noreturn]] void refuse(const char* message);

@@ -3,9 +3,13 @@
 // alone joins that path to the output root.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <string>
 #include <string_view>
+
+#include "page_stream.h"
 
 namespace treeweft {
 
@@ -28,14 +32,36 @@ extern file_writer_state file_writer;
 /// in the working directory when no root is set.
 std::string output_path(std::string_view path);
 
-/// Makes the file at the site path `path` hold exactly `bytes`. A regular
-/// file that already holds them is not touched, so it keeps its modification
-/// time; otherwise the bytes go to a new temporary file in the same directory,
-/// which is then renamed over the name (a symbolic link there is replaced,
-/// never followed, and an interrupted run leaves the old file or the new one,
-/// not half of one). A failed write or close is reported as
-/// "Failed to write <path>: <error>"; both failures mark the run as failed.
+/// An output file between the check that it can be made and its writing.
+struct output_file {
+  std::string path;    // in the site, as messages name it
+  std::string target;  // on disk
+  int existing = -1;   // the regular file already there, open for comparing
+  mode_t mode = 0;     // that file's permissions, which its replacement keeps (0: none)
+  int temporary = -1;  // the temporary file the bytes go to, once made
+  std::string temporary_path;
+};
+
+/// Checks, before a page is rendered, that a file can be made under the site
+/// path `path`: false when a directory stands there or no file can be created
+/// in its folder. False also marks the run as failed; the caller reports it.
+bool open_output_file(output_file& f, const std::string& path);
+
+/// Makes f's file hold exactly `bytes`. A regular file that already holds
+/// them is not touched, so it keeps its modification time; otherwise the
+/// bytes go to a new temporary file in the same folder, which is then renamed
+/// over the name (a symbolic link there is replaced, never followed, and an
+/// interrupted run leaves the old file or the new one, not half of one). A
+/// failed write or close is reported as "Failed to write <path>: <error>";
+/// both failures mark the run as failed.
+write_result close_output_file(output_file& f, std::string_view bytes);
+
+/// open_output_file and close_output_file in one.
 write_result write_output_file(const std::string& path, std::string_view bytes);
+
+/// Appends to out what the regular file at the site path `path` holds; a
+/// link or anything else under the name counts as no file.
+void read_output_file(const std::string& path, page_stream& out);
 
 /// Creates the directory at the site path `path`. An existing one is fine and
 /// a failure is not reported: the pages that then cannot be created are.

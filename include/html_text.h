@@ -2,8 +2,9 @@
 // HTML reads as markup are written as entities.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
+
+#include "page_stream.h"
 
 namespace treeweft {
 
@@ -11,8 +12,8 @@ namespace treeweft {
 /// "&lt;", "&gt;", "&quot;"), or null when c stands for itself.
 const char* html_entity(char c);
 
-/// Writes text taken from the data to ofile: escaped by html_entity under
+/// Writes text taken from the data to out: escaped by html_entity under
 /// -x, unchanged otherwise.
-void write_data_text(FILE* ofile, std::string_view text);
+void write_data_text(page_stream& out, std::string_view text);
 
 }  // namespace treeweft

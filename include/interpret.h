@@ -12,6 +12,7 @@
 
 #include "arena.h"
 #include "database.h"
+#include "page_stream.h"
 
 namespace treeweft {
 
@@ -116,10 +117,10 @@ inline bool skipping() {
   return interp.skipping > 0;
 }
 
-/// Runs the template at interp.template_ into ofile, to its terminating NUL.
-void interpret(FILE* ofile);
+/// Runs the template at interp.template_ into out, to its terminating NUL.
+void interpret(page_stream& out);
 /// Reads and obeys the control line whose "!" is at interp.template_.
-void command(FILE* ofile);
+void command(page_stream& out);
 void set_variable(const char* name, int16_t value);
 int16_t get_variable(const char* name);
 /// The binding of name, made with the value 0 when there is none.
@@ -129,8 +130,8 @@ void skip_white_space();
 void output_error(const char* msg);
 
 /// Reads one expression at interp.template_ into current_value/current_type;
-/// ofile is used only for the "$$" form.
-void variable(FILE* ofile);
+/// out is used only for the "$$" form.
+void variable(page_stream& out);
 /// Reads a run of letters (the first 63 kept) into interp.identifier.
 void collect_identifier(const char** ret);
 void indiv_select(const char* name);
@@ -144,8 +145,8 @@ void xref_select(const char* name);
 void index_select(const char* name);
 /// Makes n the current value, an integer.
 void set_integer(int16_t n);
-/// Writes current_value to ofile by current_type (integers plus one).
-void write_value(FILE* ofile);
+/// Writes current_value to out by current_type (integers plus one).
+void write_value(page_stream& out);
 /// The truth of a value for IF and WHILE: a non-empty text, a non-zero
 /// integer, a present record, any URL.
 bool test_value(const value& v, record_type type);

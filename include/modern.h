@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "database.h"
+#include "page_stream.h"
 
 namespace treeweft {
 
@@ -55,7 +56,7 @@ index_node* initials_list();
 /// Draws r's ancestors, depth generations back, as nested boxes: each known
 /// person linked and labelled with name and life span, each unknown one an
 /// empty box.
-void output_ancestor_chart(FILE* ofile, individual_record* r, int depth);
+void output_ancestor_chart(page_stream& page, individual_record* r, int depth);
 
 struct selector_name;
 /// What resolve_selector gives for name, found once and kept.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "database.h"
+#include "file_writer.h"
+#include "page_stream.h"
 
 namespace treeweft {
 
@@ -58,19 +60,25 @@ void construct_url(std::string& dest);
 /// individual page; returns that URL.
 const std::string& url_of_individual(individual_record* r, bool from_index_page);
 
-/// Page files open across calls. Consecutive individuals that share a file
-/// are written through one open stream.
+/// The individual file being rendered. Consecutive individuals that share a
+/// file are rendered into one stream, written when the next file begins.
 struct output_state {
-  FILE* individual_file = nullptr;  // the file of the last individual written
-  std::string individual_path;      // its path
-  std::string last_directory;       // the subdirectory made last
+  bool individual_open = false;  // a file is being rendered
+  output_file individual_file;   // that file
+  page_stream individual_page;   // its bytes so far
+  page_stream page;              // an index page, surname page or GENDEX.txt
+  std::string last_directory;    // the subdirectory made last
 };
 
 extern output_state output;
 
+/// Hands a rendered file to the writer and notes it for the include
+/// listings; false when no file could be made (the caller reports that).
+bool publish_page(output_file& file, const page_stream& out);
+
 /// Writes (or appends to) the file holding rt's page.
 void output_individual(individual_record* rt);
-/// Finishes the individual pages: closes a shared file still open.
+/// Finishes the individual pages: writes the file still being rendered.
 void finish_individual_output();
 /// Writes the page of inp and of every descendant that has children.
 void output_index(index_node* inp);
@@ -80,7 +88,7 @@ void output_surnames(index_node* inp);
 // Pedigree charts.
 /// Draws the ancestor chart of rt, depth (0 to 15) generations back, as a
 /// preformatted block. An absent rt writes nothing.
-void output_pedigree(FILE* ofile, individual_record* rt, int depth);
+void output_pedigree(page_stream& out, individual_record* rt, int depth);
 /// Raises widths[0] to the displayed length of rt's name plus 2, and each
 /// later entry likewise for rt's ancestors of that generation, depth
 /// generations back.
@@ -88,14 +96,15 @@ void compute_pedigree_widths(const individual_record* rt, int depth, std::span<i
 /// Draws rt (which may be absent) at generation curdepth with its ancestors
 /// up to generation maxdepth; bit k of parities is set when the ancestor of
 /// generation k + 1 on the path is a mother.
-void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
+void output_pedigree_info(page_stream& out, individual_record* rt, int maxdepth,
                           std::span<const int> widths, int curdepth, uint16_t parities);
 /// Writes indiv's linked name field: hdr, the displayed name, then
 /// underscores up to width characters.
-void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr);
+void output_pedigree_name(page_stream& out, individual_record* indiv, int width, const char* hdr);
 /// Writes the connector columns in front of a name field of generation
 /// curdepth.
-void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities);
+void pedigree_indent(page_stream& out, std::span<const int> widths, int curdepth,
+                     uint16_t parities);
 
 // GENDEX file.
 void output_gendex(individual_record* rt);

@@ -31,9 +31,9 @@ const char notice_string[] =
     "The conditions for copying it are in the file COPYING.\n";
 
 void finish(int status) {
-  fflush(stdout);
+  finish_standard_output();
   fflush(stderr);
-  exit(status);
+  exit(status != 0 ? status : output_status());
 }
 
 void refuse(const char* message) {

@@ -73,11 +73,11 @@ void write_person(std::string& out, individual_record* r, int generation, int de
 
 }  // namespace
 
-void output_ancestor_chart(FILE* ofile, individual_record* r, int depth) {
+void output_ancestor_chart(page_stream& page, individual_record* r, int depth) {
   std::string out = "<div class=\"chart\">\n";
   write_person(out, r, 0, depth);
   out += "</div>\n";
-  write_bytes(ofile, out.data(), out.size());
+  write_bytes(page, out.data(), out.size());
 }
 
 }  // namespace treeweft

@@ -215,7 +215,7 @@ void end_subscript(open_subscript& o) {
 
 // Runs the steps of e as the reading of its text would act: while skipping
 // nothing is evaluated, but the messages of a malformed subscript are given.
-void run_expression(expression& e, FILE* ofile) {
+void run_expression(expression& e, page_stream& out) {
   const bool skip = skipping();
   if (skip && !e.reports_while_skipping) {
     interp.template_ = e.end;  // nothing of it acts
@@ -228,7 +228,7 @@ void run_expression(expression& e, FILE* ofile) {
     switch (s.kind) {
     case expression_step::dollar:
       if (!skip)
-        write_char(ofile, '$');
+        write_char(out, '$');
       break;
     case expression_step::root:
       if (!skip) {
@@ -297,7 +297,7 @@ void collect_identifier(const char** ret) {
 
 // Reads one expression; while skipping it is read but not evaluated. Its
 // steps are read from the text once, and run at every reading.
-void variable(FILE* ofile) {
+void variable(page_stream& out) {
   auto read = [](expression& e) {
     read_expression(e);
     e.end = interp.template_;
@@ -307,7 +307,7 @@ void variable(FILE* ofile) {
     }
   };
   use_parsed(expression_slot(interp.template_), read,
-             [ofile](expression& e) { run_expression(e, ofile); });
+             [&out](expression& e) { run_expression(e, out); });
 }
 
 std::string dump(const expression& e) {

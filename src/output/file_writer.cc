@@ -19,14 +19,6 @@ file_writer_state file_writer;
 
 namespace {
 
-// What is found under a name before it is written.
-struct existing_file {
-  bool same = false;       // a regular file holding exactly the new bytes
-  bool directory = false;  // a directory is in the way
-  bool regular = false;    // a regular file, whose permissions are kept
-  mode_t mode = 0;
-};
-
 // Reads what the regular file fd holds and compares it with bytes, a piece at
 // a time, stopping at the first difference.
 bool holds_bytes(int fd, std::string_view bytes) {
@@ -47,49 +39,54 @@ bool holds_bytes(int fd, std::string_view bytes) {
   }
 }
 
-// A link is not followed, and a FIFO or device under the name must not stop
-// the run: only a regular file is read. What cannot be read is written anew.
-existing_file examine(const std::string& path, std::string_view bytes) {
-  existing_file found;
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return found;
+bool same_bytes(int fd, std::string_view bytes) {
   struct stat st;
-  if (fstat(fd, &st) == 0) {
-    found.directory = S_ISDIR(st.st_mode);
-    found.regular = S_ISREG(st.st_mode);
-    found.mode = st.st_mode & 0777;
-    found.same = found.regular && static_cast<unsigned long long>(st.st_size) == bytes.size() &&
-                 holds_bytes(fd, bytes);
-  }
-  close(fd);
-  return found;
+  return fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) == bytes.size() &&
+         holds_bytes(fd, bytes);
 }
 
-// A name in the same directory as path that no other file has: hidden, short
+// Opens what stands under path for reading, without following a link and
+// without waiting on a FIFO; -1 when nothing can be opened.
+int open_existing(const std::string& path, struct stat& st) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A name in the same folder as path that no other file has: hidden, short
 // whatever the length of the page's name, and distinct across processes and
 // threads.
 std::string temporary_beside(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   name += ".treeweft-";
-  name += std::to_string(getpid());
+  static const std::string pid = std::to_string(getpid());
+  name += pid;
   name += '-';
   name += std::to_string(file_writer.temporaries++);
   name += ".tmp";
   return name;
 }
 
-// Opens a new temporary file beside path; O_EXCL refuses any existing name,
-// a symbolic link included. Gives -1 with errno set when none can be made.
-int create_temporary(const std::string& path, std::string& temporary) {
+// Makes f's temporary file; O_EXCL refuses any existing name, a symbolic
+// link included. False, with errno set, when none can be made.
+bool create_temporary(output_file& f) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = temporary_beside(path);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST)
-      return fd;
+    f.temporary_path = temporary_beside(f.target);
+    f.temporary =
+        open(f.temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (f.temporary >= 0) {
+      if (f.mode)
+        fchmod(f.temporary, f.mode);
+      return true;
+    }
+    if (errno != EEXIST)
+      return false;
   }
-  return -1;
+  return false;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -104,13 +101,19 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-write_result report_write_failure(const std::string& path, int error) {
-  std::fprintf(stderr, "Failed to write %s: %s\n", path.c_str(), std::strerror(error));
-  file_writer.failed = true;
-  return write_result::failed;
+void close_existing(output_file& f) {
+  if (f.existing >= 0)
+    close(f.existing);
+  f.existing = -1;
 }
 
-write_result not_created() {
+write_result not_created(output_file& f) {
+  close_existing(f);
+  if (f.temporary >= 0) {
+    close(f.temporary);
+    unlink(f.temporary_path.c_str());
+    f.temporary = -1;
+  }
   file_writer.failed = true;
   return write_result::not_created;
 }
@@ -128,37 +131,84 @@ std::string output_path(std::string_view path) {
   return joined;
 }
 
-write_result write_output_file(const std::string& path, std::string_view bytes) {
-  const finished_file_counter counted;
-  const std::string target = output_path(path);
-  const existing_file found = examine(target, bytes);
-  if (found.same)
-    return write_result::unchanged;
-  if (found.directory)
-    return not_created();
+// A regular file already there is kept open for the comparison, and its
+// folder is not checked: if the bytes do not change, nothing is written.
+// Otherwise the temporary file is made now, which shows that one can be.
+bool open_output_file(output_file& f, const std::string& path) {
+  f = output_file{};
+  f.path = path;
+  f.target = output_path(path);
+  struct stat st;
+  int fd = open_existing(f.target, st);
+  if (fd >= 0 && S_ISREG(st.st_mode)) {
+    f.existing = fd;
+    f.mode = st.st_mode & 0777;
+    return true;
+  }
+  if (fd >= 0)
+    close(fd);
+  if ((fd >= 0 && S_ISDIR(st.st_mode)) || !create_temporary(f)) {
+    not_created(f);
+    count_finished_file();  // a file that cannot be made is done with too
+    return false;
+  }
+  return true;
+}
 
-  std::string temporary;
-  int fd = create_temporary(target, temporary);
-  if (fd < 0)
-    return not_created();
-  // A replaced file keeps its permissions, as it would if written in place.
-  if (found.regular)
-    fchmod(fd, found.mode);
-  bool wrote = write_all(fd, bytes);
+write_result close_output_file(output_file& f, std::string_view bytes) {
+  const finished_file_counter counted;
+  if (f.existing >= 0) {
+    bool same = same_bytes(f.existing, bytes);
+    close_existing(f);
+    if (same)
+      return write_result::unchanged;
+    if (!create_temporary(f))
+      return not_created(f);
+  }
+  if (f.temporary < 0)
+    return not_created(f);
+  bool wrote = write_all(f.temporary, bytes);
   int error = errno;
-  if (close(fd) != 0 && wrote) {
+  if (close(f.temporary) != 0 && wrote) {
     wrote = false;
     error = errno;
   }
+  f.temporary = -1;
   if (!wrote) {
-    unlink(temporary.c_str());
-    return report_write_failure(path, error);
+    unlink(f.temporary_path.c_str());
+    std::fprintf(stderr, "Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
+    file_writer.failed = true;
+    return write_result::failed;
   }
-  if (rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return not_created();
+  if (rename(f.temporary_path.c_str(), f.target.c_str()) != 0) {
+    unlink(f.temporary_path.c_str());
+    return not_created(f);
   }
   return write_result::written;
+}
+
+write_result write_output_file(const std::string& path, std::string_view bytes) {
+  output_file f;
+  if (!open_output_file(f, path))
+    return write_result::not_created;
+  return close_output_file(f, bytes);
+}
+
+void read_output_file(const std::string& path, page_stream& out) {
+  struct stat st;
+  int fd = open_existing(output_path(path), st);
+  if (fd < 0)
+    return;
+  while (S_ISREG(st.st_mode)) {
+    reserve_page_stream(out, 1 << 16);
+    ssize_t n = read(fd, out.data + out.size, out.capacity - out.size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    out.size += static_cast<size_t>(n);
+  }
+  close(fd);
 }
 
 void create_output_directory(const std::string& path) {

@@ -21,21 +21,21 @@ const char* html_entity(char c) {
   }
 }
 
-void write_data_text(FILE* ofile, std::string_view text) {
+void write_data_text(page_stream& out, std::string_view text) {
   if (!settings.escape_text) {
-    write_bytes(ofile, text.data(), text.size());
+    write_bytes(out, text.data(), text.size());
     return;
   }
   // Runs without a special character are written whole.
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (const char* entity = html_entity(text[i])) {
-      write_bytes(ofile, text.data() + start, i - start);
-      write_string(ofile, entity);
+      write_bytes(out, text.data() + start, i - start);
+      write_string(out, entity);
       start = i + 1;
     }
   }
-  write_bytes(ofile, text.data() + start, text.size() - start);
+  write_bytes(out, text.data() + start, text.size() - start);
 }
 
 }  // namespace treeweft

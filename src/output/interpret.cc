@@ -23,9 +23,9 @@ interpreter_state interp;
 
 namespace {
 
-void write_text(const char* text, size_t n, FILE* ofile) {
+void write_text(const char* text, size_t n, page_stream& out) {
   if (!skipping())
-    write_bytes(ofile, text, n);
+    write_bytes(out, text, n);
 }
 
 // An END inside an IF region takes that IF's count with its loop; the
@@ -88,8 +88,8 @@ bool end_of_line() {
 }
 
 // !IF expr
-void do_if(FILE* ofile, const char* line) {
-  variable(ofile);
+void do_if(page_stream& out, const char* line) {
+  variable(out);
   if (!end_of_line())
     return;
   if (interp.if_stack_top == stack_size) {
@@ -135,8 +135,8 @@ void do_endif(const char* line) {
 }
 
 // !WHILE expr
-void do_while(FILE* ofile, const char* line) {
-  variable(ofile);
+void do_while(page_stream& out, const char* line) {
+  variable(out);
   if (!end_of_line())
     return;
   if (interp.while_stack_top == stack_size) {
@@ -197,8 +197,8 @@ void do_next(const char* line) {
 
 // !PEDIGREE expr and !CHART expr: the ancestor chart of an individual,
 // drawn as text or in boxes.
-void do_pedigree(FILE* ofile, const char* line, bool boxes) {
-  variable(ofile);
+void do_pedigree(page_stream& out, const char* line, bool boxes) {
+  variable(out);
   if (!end_of_line() || skipping())
     return;
   if (interp.current_type != T_INDIV) {
@@ -209,26 +209,29 @@ void do_pedigree(FILE* ofile, const char* line, bool boxes) {
   if (!interp.current_value.indiv || settings.pedigree_depth == 0)
     return;
   if (boxes) {
-    output_ancestor_chart(ofile, interp.current_value.indiv, settings.pedigree_depth);
+    output_ancestor_chart(out, interp.current_value.indiv, settings.pedigree_depth);
   } else {
-    output_pedigree(ofile, interp.current_value.indiv, settings.pedigree_depth);
+    output_pedigree(out, interp.current_value.indiv, settings.pedigree_depth);
   }
 }
 
-void copy_file(const std::string& path, FILE* ofile) {
-  // The file may be the page being written: it shows all written so far,
-  // and no more, or the copy would chase its own end until the disk fills.
-  fflush(ofile);
+void copy_file(const std::string& path, page_stream& out) {
+  // A file being rendered is not on disk yet, so a page that includes its
+  // own file copies the file as the run found it; and no file is copied past
+  // the size it had when opened, or a copy could chase a growing end.
   FILE* in = open_include_file(path);
   if (!in)
     return;
   struct stat st;
   const bool regular = fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode);
   uintmax_t left = regular ? static_cast<uintmax_t>(st.st_size) : UINTMAX_MAX;
-  char block[16384];
-  size_t n;
-  while (left > 0 && (n = fread(block, 1, std::min<uintmax_t>(sizeof block, left), in)) > 0) {
-    fwrite(block, 1, n, ofile);
+  while (left > 0) {
+    reserve_page_stream(out, 16384);
+    size_t n =
+        fread(out.data + out.size, 1, std::min<uintmax_t>(out.capacity - out.size, left), in);
+    if (n == 0)
+      break;
+    out.size += n;
     left -= n;
   }
   fclose(in);
@@ -236,7 +239,7 @@ void copy_file(const std::string& path, FILE* ofile) {
 
 // !INCLUDE name: the named file, copied uninterpreted. The line's newline
 // is left for the character loop.
-void do_include(FILE* ofile) {
+void do_include(page_stream& out) {
   skip_white_space();
   const char*& t = interp.template_;
   std::string path;
@@ -263,7 +266,7 @@ void do_include(FILE* ofile) {
     }
   }
   if (!skipping() && !named_by_private)
-    copy_file(path, ofile);
+    copy_file(path, out);
 }
 
 // The command that name spells exactly, case included; none for any other.
@@ -322,7 +325,7 @@ binding* variable_of(control_line& c) {
 }
 
 // Obeys the control line c read at line.
-void obey(control_line& c, const char* line, FILE* ofile) {
+void obey(control_line& c, const char* line, page_stream& out) {
   interp.template_ = c.operand;
   switch (c.command) {
   case control::reset:
@@ -336,7 +339,7 @@ void obey(control_line& c, const char* line, FILE* ofile) {
     variable_of(c)->value = static_cast<int16_t>(variable_of(c)->value + 1);
     break;
   case control::if_:
-    do_if(ofile, line);
+    do_if(out, line);
     break;
   case control::else_:
     do_else(line);
@@ -345,7 +348,7 @@ void obey(control_line& c, const char* line, FILE* ofile) {
     do_endif(line);
     break;
   case control::while_:
-    do_while(ofile, line);
+    do_while(out, line);
     break;
   case control::end:
     do_end(line);
@@ -354,13 +357,13 @@ void obey(control_line& c, const char* line, FILE* ofile) {
     do_next(line);
     break;
   case control::pedigree:
-    do_pedigree(ofile, line, false);
+    do_pedigree(out, line, false);
     break;
   case control::chart:
-    do_pedigree(ofile, line, true);
+    do_pedigree(out, line, true);
     break;
   case control::include:
-    do_include(ofile);
+    do_include(out);
     break;
   case control::none:
     output_error("Unrecognized control command");
@@ -400,10 +403,10 @@ int16_t get_variable(const char* name) {
 
 // Control lines are obeyed while skipping too: the IF and WHILE lines of a
 // suppressed region keep the nesting straight.
-void command(FILE* ofile) {
+void command(page_stream& out) {
   const char* line = interp.template_;
   use_parsed(control_line_slot(line), read_control_line,
-             [ofile, line](control_line& c) { obey(c, line, ofile); });
+             [&out, line](control_line& c) { obey(c, line, out); });
 }
 
 long loop_budget() {
@@ -413,7 +416,7 @@ long loop_budget() {
   return std::max(least, 4 * records);
 }
 
-void interpret(FILE* ofile) {
+void interpret(page_stream& out) {
   interp.reading = find_parsed_text(interp.template_start);
   ++interp.pages;  // records do not change while a page is made
   interp.loop_jumps = 0;
@@ -426,14 +429,14 @@ void interpret(FILE* ofile) {
       interp.reading = nullptr;
       return;
     case '\n':
-      write_text(t++, 1, ofile);
+      write_text(t++, 1, out);
       start_of_line = true;
       break;
     case ' ':
     case '\t': {
       // Indentation does not stop a "!" after it from starting a control line.
       size_t n = blank_run(t);
-      write_text(t, n, ofile);
+      write_text(t, n, out);
       t += n;
       break;
     }
@@ -441,14 +444,14 @@ void interpret(FILE* ofile) {
       start_of_line = false;
       ++t;
       bool dollar = *t == '$';  // "$$" writes its own "$"
-      variable(ofile);
+      variable(out);
       if (!dollar && !skipping())
-        write_value(ofile);
+        write_value(out);
       break;
     }
     case '!':
       if (start_of_line) {
-        command(ofile);
+        command(out);
         break;
       }
       [[fallthrough]];
@@ -460,7 +463,7 @@ void interpret(FILE* ofile) {
       start_of_line = t[n] == '\n';
       if (start_of_line)
         ++n;
-      write_text(t, n, ofile);
+      write_text(t, n, out);
       t += n;
       break;
     }

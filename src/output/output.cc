@@ -3,12 +3,9 @@
 #include "output.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "include_files.h"
 #include "interpret.h"
-#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -17,37 +14,20 @@ output_state output;
 
 namespace {
 
-// Pages are written through large stdio buffers. Individual files and the
-// other pages have one each, as an individual file may stay open while
-// nothing else does. Static, so that a stream still open at exit never
-// flushes into freed memory.
-constexpr size_t buffer_size = 1 << 16;
-char individual_buffer[buffer_size];
-char page_buffer[buffer_size];
-
-FILE* open_page(const std::string& path, const char* mode, char* buffer) {
-  FILE* f = std::fopen(path.c_str(), mode);
-  if (f) {
-    std::setvbuf(f, buffer, _IOFBF, buffer_size);
-    note_created_file(path);
-  }
-  return f;
-}
-
-void run_page(FILE* f, const char* text, value root, record_type type) {
+void run_page(page_stream& out, const char* text, value root, record_type type) {
   interp.template_ = text;
   interp.template_start = text;
   interp.root = root;
   interp.root_type = type;
-  interpret(f);
+  interpret(out);
 }
 
 // Index and surname pages link to individuals from the working directory.
-void run_index_page(FILE* f, const char* text, index_node* root) {
+void run_index_page(page_stream& out, const char* text, index_node* root) {
   value v{};
   v.index = root;
   interp.doing_index = 1;
-  run_page(f, text, v, T_INDEX);
+  run_page(out, text, v, T_INDEX);
   interp.doing_index = 0;
 }
 
@@ -60,6 +40,13 @@ const char* surname_text() {
 
 }  // namespace
 
+bool publish_page(output_file& file, const page_stream& out) {
+  write_result result = close_output_file(file, out.bytes());
+  if (result == write_result::written || result == write_result::unchanged)
+    note_created_file(file.target);
+  return result != write_result::not_created;
+}
+
 void output_individual(individual_record* rt) {
   if (!rt)
     return;
@@ -68,43 +55,41 @@ void output_individual(individual_record* rt) {
   if (settings.indivs_per_directory != 0) {
     std::string directory = path.substr(0, path.find('/'));
     if (directory != output.last_directory) {
-      std::error_code ignored;  // an existing directory is fine; a failed open reports
-      std::filesystem::create_directory(directory, ignored);
-      note_created_directory(directory);
+      create_output_directory(directory);
+      note_created_directory(output_path(directory));
       output.last_directory = directory;
     }
   }
 
-  FILE* f = nullptr;
-  if (per_file == 0 || (rt->serial - 1) % per_file == 0) {
+  bool first = per_file == 0 || (rt->serial - 1) % per_file == 0;
+  if (first || !output.individual_open || output.individual_file.path != path) {
     finish_individual_output();
-    std::fprintf(stderr, "Creating %s\n", path.c_str());
-    f = open_page(path, "w", individual_buffer);
-  } else if (output.individual_file && output.individual_path == path) {
-    f = output.individual_file;  // the next page of the file just written
-  } else {
-    finish_individual_output();
-    f = open_page(path, "a", individual_buffer);
+    if (first)
+      std::fprintf(stderr, "Creating %s\n", path.c_str());
+    if (!open_output_file(output.individual_file, path)) {
+      std::fprintf(stderr, "Failed to create individual file %s\n", path.c_str());
+      return;
+    }
+    output.individual_open = true;
+    output.individual_page.clear();
+    // A page that does not begin its file is added to what the file holds.
+    if (!first)
+      read_output_file(path, output.individual_page);
   }
-  if (!f) {
-    std::fprintf(stderr, "Failed to create individual file %s\n", path.c_str());
-    return;
-  }
-  output.individual_file = f;
-  output.individual_path = path;
 
   value root{};
   root.indiv = rt;
-  run_page(f, settings.individual_template, root, T_INDIV);
+  run_page(output.individual_page, settings.individual_template, root, T_INDIV);
 }
 
 void finish_individual_output() {
-  if (output.individual_file) {
-    std::fclose(output.individual_file);
-    count_finished_file();
+  if (!output.individual_open)
+    return;
+  output.individual_open = false;
+  if (!publish_page(output.individual_file, output.individual_page)) {
+    std::fprintf(stderr, "Failed to create individual file %s\n",
+                 output.individual_file.path.c_str());
   }
-  output.individual_file = nullptr;
-  output.individual_path.clear();
 }
 
 void output_index(index_node* inp) {
@@ -112,15 +97,18 @@ void output_index(index_node* inp) {
     return;
   std::string path = index_file(inp->id);
   std::fprintf(stderr, "Creating %s\n", path.c_str());
-  FILE* f = open_page(path, "w", page_buffer);
-  if (!f) {
+  output_file file;
+  if (!open_output_file(file, path)) {
     std::fprintf(stderr, "Failed to create index file %s\n", path.c_str());
     return;
   }
   // The template walks the children and reaches inp as their PARENT.
-  run_index_page(f, index_text(), inp->children);
-  std::fclose(f);
-  count_finished_file();
+  output.page.clear();
+  run_index_page(output.page, index_text(), inp->children);
+  if (!publish_page(file, output.page)) {
+    std::fprintf(stderr, "Failed to create index file %s\n", path.c_str());
+    return;
+  }
   for (index_node* child = inp->children; child; child = child->next)
     output_index(child);
 }
@@ -128,14 +116,15 @@ void output_index(index_node* inp) {
 void output_surnames(index_node* inp) {
   std::string path = surname_file();
   std::fprintf(stderr, "Creating %s\n", path.c_str());
-  FILE* f = open_page(path, "w", page_buffer);
-  if (!f) {
+  output_file file;
+  if (!open_output_file(file, path)) {
     std::fprintf(stderr, "Failed to create surnames file %s\n", path.c_str());
     return;
   }
-  run_index_page(f, surname_text(), inp);
-  std::fclose(f);
-  count_finished_file();
+  output.page.clear();
+  run_index_page(output.page, surname_text(), inp);
+  if (!publish_page(file, output.page))
+    std::fprintf(stderr, "Failed to create surnames file %s\n", path.c_str());
 }
 
 }  // namespace treeweft

@@ -32,19 +32,19 @@ const char* stored_name(const individual_record* r) {
 }
 
 // Walks name with every run of blanks cut to one blank, writing what is
-// kept to ofile unless it is null; returns the number of characters kept.
+// kept to out unless it is null; returns the number of characters kept.
 // Under -u a character is a UTF-8 sequence, so that such names keep the
 // chart's columns straight; an escaped character (-x) counts as the one
 // character a browser shows.
-size_t displayed_name(const char* name, FILE* ofile) {
+size_t displayed_name(const char* name, page_stream* out) {
   size_t kept = 0;
   const char* p = name;
   while (*p) {
     size_t n = std::strcspn(p, " ");
     if (p[n] == ' ')
       ++n;
-    if (ofile)
-      write_data_text(ofile, {p, n});
+    if (out)
+      write_data_text(*out, {p, n});
     kept += settings.convert_to_utf8 ? utf8_length({p, n}) : n;
     p += n;
     while (*p == ' ')
@@ -54,12 +54,12 @@ size_t displayed_name(const char* name, FILE* ofile) {
 }
 
 // Writes n copies of c; nothing when n is 0 or less.
-void write_repeated(FILE* ofile, char c, long long n) {
+void write_repeated(page_stream& out, char c, long long n) {
   char run[64];
   std::memset(run, c, sizeof run);
   while (n > 0) {
     size_t k = static_cast<size_t>(std::min<long long>(n, sizeof run));
-    write_bytes(ofile, run, k);
+    write_bytes(out, run, k);
     n -= static_cast<long long>(k);
   }
 }
@@ -70,14 +70,14 @@ bool parity_bit(uint16_t parities, int k) {
 
 }  // namespace
 
-void output_pedigree(FILE* ofile, individual_record* rt, int depth) {
+void output_pedigree(page_stream& out, individual_record* rt, int depth) {
   if (!rt || depth < 0)
     return;
   std::vector<int> widths(static_cast<size_t>(depth) + 1, 2);
   compute_pedigree_widths(rt, depth, widths);
-  write_string(ofile, "<HR>\n<PRE>\n");
-  output_pedigree_info(ofile, rt, depth, widths, 0, 0);
-  write_string(ofile, "</PRE>\n<HR>\n");
+  write_string(out, "<HR>\n<PRE>\n");
+  output_pedigree_info(out, rt, depth, widths, 0, 0);
+  write_string(out, "</PRE>\n<HR>\n");
 }
 
 void compute_pedigree_widths(const individual_record* rt, int depth, std::span<int> widths) {
@@ -97,32 +97,31 @@ void compute_pedigree_widths(const individual_record* rt, int depth, std::span<i
     compute_pedigree_widths(p.mother, depth - 1, widths.subspan(1));
 }
 
-void output_pedigree_info(FILE* ofile, individual_record* rt, int maxdepth,
+void output_pedigree_info(page_stream& out, individual_record* rt, int maxdepth,
                           std::span<const int> widths, int curdepth, uint16_t parities) {
   if (curdepth > maxdepth)
     return;
   parents p = find_parents(rt);
   if (curdepth == 0) {
-    output_pedigree_info(ofile, p.father, maxdepth, widths, 1, parities);
-    write_string(ofile, "|\n|--");
-    output_pedigree_name(ofile, rt, 0, "");
-    write_string(ofile, "\n|\n");
-    output_pedigree_info(ofile, p.mother, maxdepth, widths, 1,
-                         static_cast<uint16_t>(parities | 1u));
+    output_pedigree_info(out, p.father, maxdepth, widths, 1, parities);
+    write_string(out, "|\n|--");
+    output_pedigree_name(out, rt, 0, "");
+    write_string(out, "\n|\n");
+    output_pedigree_info(out, p.mother, maxdepth, widths, 1, static_cast<uint16_t>(parities | 1u));
     return;
   }
-  output_pedigree_info(ofile, p.father, maxdepth, widths, curdepth + 1, parities);
-  pedigree_indent(ofile, widths, curdepth, parities);
-  output_pedigree_name(ofile, rt, widths[curdepth], "_");
+  output_pedigree_info(out, p.father, maxdepth, widths, curdepth + 1, parities);
+  pedigree_indent(out, widths, curdepth, parities);
+  output_pedigree_name(out, rt, widths[curdepth], "_");
   // The bar that leads up to this person's own parents.
   if (curdepth < maxdepth)
-    write_char(ofile, '|');
-  write_char(ofile, '\n');
-  output_pedigree_info(ofile, p.mother, maxdepth, widths, curdepth + 1,
+    write_char(out, '|');
+  write_char(out, '\n');
+  output_pedigree_info(out, p.mother, maxdepth, widths, curdepth + 1,
                        static_cast<uint16_t>(parities | (1u << curdepth)));
 }
 
-void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, const char* hdr) {
+void output_pedigree_name(page_stream& out, individual_record* indiv, int width, const char* hdr) {
   // An omitted individual has no page: its field is plain text.
   const bool linked = !is_omitted(indiv);
   if (indiv) {
@@ -131,24 +130,25 @@ void output_pedigree_name(FILE* ofile, individual_record* indiv, int width, cons
     interp.current_url.clear();
   }
   if (linked) {
-    write_string(ofile, "<A HREF=\"");
-    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
-    write_string(ofile, "\">");
+    write_string(out, "<A HREF=\"");
+    write_bytes(out, interp.current_url.data(), interp.current_url.size());
+    write_string(out, "\">");
   }
-  write_string(ofile, hdr);
+  write_string(out, hdr);
   long long left = static_cast<long long>(width) - static_cast<long long>(std::strlen(hdr));
-  left -= static_cast<long long>(displayed_name(stored_name(indiv), ofile));
-  write_repeated(ofile, '_', left);
+  left -= static_cast<long long>(displayed_name(stored_name(indiv), &out));
+  write_repeated(out, '_', left);
   if (linked)
-    write_string(ofile, "</A>");
+    write_string(out, "</A>");
 }
 
-void pedigree_indent(FILE* ofile, std::span<const int> widths, int curdepth, uint16_t parities) {
+void pedigree_indent(page_stream& out, std::span<const int> widths, int curdepth,
+                     uint16_t parities) {
   for (int i = 1; i < curdepth; ++i) {
-    write_char(ofile, parity_bit(parities, i - 1) != parity_bit(parities, i) ? '|' : ' ');
-    write_repeated(ofile, ' ', widths[i]);
+    write_char(out, parity_bit(parities, i - 1) != parity_bit(parities, i) ? '|' : ' ');
+    write_repeated(out, ' ', widths[i]);
   }
-  write_char(ofile, parity_bit(parities, curdepth - 1) ? '|' : ' ');
+  write_char(out, parity_bit(parities, curdepth - 1) ? '|' : ' ');
 }
 
 }  // namespace treeweft

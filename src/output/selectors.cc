@@ -259,7 +259,7 @@ void apply_entry(record_type type, int8_t entry) {
 }
 
 // Writes n in decimal, as "%d" would.
-void write_integer(FILE* ofile, int n) {
+void write_integer(page_stream& out, int n) {
   char digits[12];
   char* p = digits + sizeof digits;
   auto u = static_cast<unsigned>(n < 0 ? -n : n);
@@ -269,7 +269,7 @@ void write_integer(FILE* ofile, int n) {
   } while (u != 0);
   if (n < 0)
     *--p = '-';
-  write_bytes(ofile, p, static_cast<size_t>(digits + sizeof digits - p));
+  write_bytes(out, p, static_cast<size_t>(digits + sizeof digits - p));
 }
 
 }  // namespace
@@ -368,18 +368,18 @@ void index_select(const char* name) {
   apply_entry(T_INDEX, find_selector(T_INDEX, name));
 }
 
-void write_value(FILE* ofile) {
+void write_value(page_stream& out) {
   switch (interp.current_type) {
   case T_STRING:
     if (interp.current_value.string)
-      write_data_text(ofile, interp.current_value.string);
+      write_data_text(out, interp.current_value.string);
     break;
   case T_URL:
     // A URL is the text of current_url, whatever made it last.
-    write_bytes(ofile, interp.current_url.data(), interp.current_url.size());
+    write_bytes(out, interp.current_url.data(), interp.current_url.size());
     break;
   case T_INTEGER:
-    write_integer(ofile, static_cast<int16_t>(interp.current_value.integer + 1));
+    write_integer(out, static_cast<int16_t>(interp.current_value.integer + 1));
     break;
   default:
     output_error("Attempt to output something not an integer or string");

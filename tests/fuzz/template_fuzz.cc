@@ -41,7 +41,7 @@ const char family[] =
     "0 @N1@ NOTE A note record\n1 CONT its second line\n"
     "0 TRLR\n";
 
-FILE* sink = nullptr;
+page_stream sink;
 
 // Text that would read a device or loop without end. Loops stay out until
 // each page has a bound on them.
@@ -75,8 +75,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   settings.index_depth = 3;
   index_individuals();
   index_surnames(db.index_root);
-  sink = std::fopen("/dev/null", "w");
-  return sink ? 0 : 1;
+  return 0;
 }
 
 // The first byte picks the page kind and the chart depth; the rest is the
@@ -115,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   interp.template_start = text.c_str();
   interp.root = root;
   interp.root_type = type;
+  sink.clear();
   interpret(sink);
   return 0;
 }

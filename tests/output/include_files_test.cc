@@ -1,5 +1,5 @@
 // Include files: the listings read once must not hide what the run writes
-// later, and a page sees itself as written so far.
+// later, and a page sees its own file as the run found it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,22 +61,23 @@ TEST_F(IncludeFiles, WhatTheRunCreatesAfterAListingWasReadIsIncluded) {
   }
 }
 
-TEST_F(IncludeFiles, APageIncludesItselfAsWrittenSoFar) {
+// A file is rendered whole before it is written, so a page that includes its
+// own file copies the file as the run found it: bounded, however often.
+TEST_F(IncludeFiles, APageIncludesItsFileAsTheRunFoundIt) {
   settings.individual_template = "A ${@.XREF}\n!INCLUDE s0000001.htm\nB\n";
   f->john->serial = 1;
   f->mary->serial = 2;
-  ::testing::internal::CaptureStderr();
-  output_individual(f->john);
-  output_individual(f->mary);  // the same file, still open
-  finish_individual_output();
-  ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(read_file("s0000001.htm"),
-            "A I1\n"
-            "A I1\n"  // John's page so far
-            "\nB\n"
-            "A I2\n"
-            "A I1\nA I1\n\nB\nA I2\n"  // the whole file so far
-            "\nB\n");
+  auto write_file_of_two = [&] {
+    ::testing::internal::CaptureStderr();
+    output_individual(f->john);
+    output_individual(f->mary);  // the same file, still being rendered
+    finish_individual_output();
+    ::testing::internal::GetCapturedStderr();
+    return read_file("s0000001.htm");
+  };
+  const std::string first = write_file_of_two();
+  EXPECT_EQ(first, "A I1\n\nB\nA I2\n\nB\n");
+  EXPECT_EQ(write_file_of_two(), "A I1\n" + first + "\nB\nA I2\n" + first + "\nB\n");
 }
 
 }  // namespace

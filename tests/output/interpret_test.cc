@@ -460,13 +460,9 @@ TEST_F(Interpret, Pedigree) {
 
 TEST_F(Interpret, PedigreeDrawsTheChartOfTheValue) {
   settings.pedigree_depth = 3;
-  FILE* chart = tmpfile();
+  page_stream chart;
   output_pedigree(chart, f->tom, 3);
-  long n = ftell(chart);
-  std::string expected(static_cast<size_t>(n > 0 ? n : 0), '\0');
-  rewind(chart);
-  expected.resize(fread(expected.data(), 1, expected.size(), chart));
-  fclose(chart);
+  std::string expected(chart.bytes());
   page p = run_individual("<\n!PEDIGREE @.FAMS.FAMILY.CHILDREN.INDIV\n>\n", f->john);
   EXPECT_EQ(p.out, "<\n" + expected + ">\n");
 }

@@ -460,7 +460,7 @@ TEST_F(OutputTest, IdentifiersThatAreNotPlainAreShownSafe) {
 TEST_F(OutputTest, IndividualFileThatCannotBeOpened) {
   scoped_temp_dir dir;
   use_settings(100, 10);
-  settings.individual_template = "${@.XREF}\n";
+  settings.individual_template = "!INCREMENT pages\n${@.XREF}\n";
   write_file("d0001", "a file where the directory would go");
   ::testing::internal::CaptureStderr();
   output_individual(person(1, "I1"));
@@ -470,6 +470,10 @@ TEST_F(OutputTest, IndividualFileThatCannotBeOpened) {
             "Creating d0001/s0000001.htm\n"
             "Failed to create individual file d0001/s0000001.htm\n"
             "Failed to create individual file d0001/s0000001.htm\n");
+  // Known before rendering, as when the file was opened first: the template
+  // did not run, and the run will end with status 1.
+  EXPECT_EQ(get_variable("pages"), 0);
+  EXPECT_EQ(output_status(), 1);
 }
 
 // Index pages in pre-order; each runs with its first child as root and with

@@ -13,15 +13,11 @@
 namespace treeweft {
 namespace {
 
-// Everything write wrote to a temporary file.
-std::string capture(const std::function<void(FILE*)>& write) {
-  FILE* f = tmpfile();
-  write(f);
-  std::string out(static_cast<size_t>(ftell(f)), '\0');
-  rewind(f);
-  out.resize(fread(out.data(), 1, out.size(), f));
-  fclose(f);
-  return out;
+// Everything write wrote to a page stream.
+std::string capture(const std::function<void(page_stream&)>& write) {
+  page_stream out;
+  write(out);
+  return std::string(out.bytes());
 }
 
 size_t count_lines(const std::string& text) {
@@ -100,7 +96,7 @@ TEST_F(PedigreeTest, WorkedExampleChart) {
   compute_pedigree_widths(i1, 2, widths);
   EXPECT_EQ(widths, (std::vector<int>{13, 15, 16}));
 
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree(f, i1, 2); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree(f, i1, 2); }),
             "<HR>\n"
             "<PRE>\n"
             "                 <A HREF=\"i4.htm\">_William SMITH _</A>\n"
@@ -120,7 +116,7 @@ TEST_F(PedigreeTest, WorkedExampleChart) {
 // neither drawn nor measured.
 TEST_F(PedigreeTest, DepthOneChart) {
   individual_record* i1 = worked_example();
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree(f, i1, 1); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree(f, i1, 1); }),
             "<HR>\n"
             "<PRE>\n"
             " <A HREF=\"i2.htm\">_Robert SMITH _</A>\n"
@@ -134,7 +130,7 @@ TEST_F(PedigreeTest, DepthOneChart) {
 
 TEST_F(PedigreeTest, NoKnownParentsDrawsEmptyFieldsTwoWide) {
   individual_record* i1 = person("I1", "John  SMITH ");
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree(f, i1, 2); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree(f, i1, 2); }),
             "<HR>\n"
             "<PRE>\n"
             "    <A HREF=\"\">__</A>\n"
@@ -163,7 +159,7 @@ TEST_F(PedigreeTest, AncestorReachedAlongTwoPaths) {
   parents_of(i1, i2, i3);
   parents_of(i2, i4, i5);
   parents_of(i3, i4, i6);
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree(f, i1, 2); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree(f, i1, 2); }),
             "<HR>\n"
             "<PRE>\n"
             "            <A HREF=\"i4.htm\">_Gus LEE _</A>\n"
@@ -189,9 +185,9 @@ TEST_F(PedigreeTest, RunsOfBlanksAreShortened) {
   compute_pedigree_widths(i2, 1, widths);
   EXPECT_EQ(widths, (std::vector<int>{12, 19}));
 
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree_name(f, i1, widths[1], "_"); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree_name(f, i1, widths[1], "_"); }),
             "<A HREF=\"i1.htm\">_ Jean Paul SMITH _</A>");
-  EXPECT_EQ(capture([&](FILE* f) { output_pedigree_name(f, i1, 0, ""); }),
+  EXPECT_EQ(capture([&](page_stream& f) { output_pedigree_name(f, i1, 0, ""); }),
             "<A HREF=\"i1.htm\"> Jean Paul SMITH </A>");
 }
 
@@ -212,7 +208,8 @@ TEST_F(PedigreeTest, NameFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    EXPECT_EQ(capture([&](FILE* f) { output_pedigree_name(f, c.indiv, c.width, c.hdr); }), c.field);
+    EXPECT_EQ(capture([&](page_stream& f) { output_pedigree_name(f, c.indiv, c.width, c.hdr); }),
+              c.field);
   }
 
   // A person without a NAME line adds nothing to the widths.
@@ -238,7 +235,7 @@ TEST_F(PedigreeTest, ConnectorColumns) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.columns);
-    EXPECT_EQ(capture([&](FILE* f) { pedigree_indent(f, widths, c.curdepth, c.parities); }),
+    EXPECT_EQ(capture([&](page_stream& f) { pedigree_indent(f, widths, c.curdepth, c.parities); }),
               c.columns);
   }
 }
@@ -247,7 +244,7 @@ TEST_F(PedigreeTest, ChartHasFullShapeAtEveryDepth) {
   individual_record* i1 = worked_example();
   for (int depth : {1, 2, 3, 15}) {
     SCOPED_TRACE(depth);
-    std::string chart = capture([&](FILE* f) { output_pedigree(f, i1, depth); });
+    std::string chart = capture([&](page_stream& f) { output_pedigree(f, i1, depth); });
     // 2^(depth+1) + 1 lines between the tags, and the four tag lines.
     EXPECT_EQ(count_lines(chart), (size_t{1} << (depth + 1)) + 1 + 4);
     EXPECT_EQ(chart.substr(0, 11), "<HR>\n<PRE>\n");
@@ -256,7 +253,7 @@ TEST_F(PedigreeTest, ChartHasFullShapeAtEveryDepth) {
 }
 
 TEST_F(PedigreeTest, AbsentSubjectWritesNothing) {
-  EXPECT_EQ(capture([](FILE* f) { output_pedigree(f, nullptr, 2); }), "");
+  EXPECT_EQ(capture([](page_stream& f) { output_pedigree(f, nullptr, 2); }), "");
 }
 
 // On an individual page in a subdirectory (the default layout) links climb
@@ -266,7 +263,7 @@ TEST_F(PedigreeTest, LinksFollowThePageLayout) {
   settings.indivs_per_directory = 1000;
   individual_record* i1 = worked_example();
   individual_record* i3 = i1->famc->pointer.family->wife->pointer.individual;
-  std::string chart = capture([&](FILE* f) { output_pedigree(f, i1, 1); });
+  std::string chart = capture([&](page_stream& f) { output_pedigree(f, i1, 1); });
   EXPECT_NE(chart.find(" <A HREF=\"../d0001/s0000001.htm#I2\">_Robert SMITH _</A>\n"),
             std::string::npos)
       << chart;

@@ -61,22 +61,13 @@ void load_database(const std::string& text) {
 }
 
 std::string run_template(const char* text, value root, record_type type) {
-  FILE* f = tmpfile();
   interp.template_ = text;
   interp.template_start = text;
   interp.root = root;
   interp.root_type = type;
-  interpret(f);
-  std::string out;
-  long n = ftell(f);
-  if (n > 0) {
-    out.resize(static_cast<size_t>(n));
-    rewind(f);
-    size_t got = fread(out.data(), 1, out.size(), f);
-    out.resize(got);
-  }
-  fclose(f);
-  return out;
+  page_stream out;
+  interpret(out);
+  return std::string(out.bytes());
 }
 
 individual_record* find_individual(const char* xref) {
