@@ -76,6 +76,7 @@ struct individual_record {
   const char* refn = nullptr;
   const char* rfn = nullptr;
   const char* afn = nullptr;
+  const char* uid = nullptr;  // the first non-empty _UID or UID line
   struct xref* fams = nullptr;
   struct xref* lastfams = nullptr;
   struct xref* famc = nullptr;

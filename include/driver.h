@@ -27,6 +27,7 @@ struct driver_state {
   std::vector<const char*> selection;  // -s identifiers, null-terminated
   bool stdin_is_terminal = false;      // hints for a person typing commands
   bool stderr_is_terminal = false;
+  bool layout_given = false;  // -n or -d was given, which -k overrides
 };
 
 extern driver_state driver;
@@ -72,9 +73,9 @@ void must_be_number(char c, const char* a);
 /// every CR LF pair dropped. Null, after a message, when it cannot be read.
 const char* load_template(const char* name);
 
-/// The built-in individual template; with `subdirectories` its index link
-/// climbs out of the page's subdirectory.
-const char* join_individual_template(bool subdirectories);
+/// The built-in individual template for pages `depth` directories below the
+/// index (0, 1, or 2 under -k): its index link climbs out of them.
+const char* join_individual_template(int depth);
 
 /// -u: every built-in template still in force gets the line
 /// <META CHARSET="utf-8"> after its <HEAD> line.

@@ -104,8 +104,12 @@ struct node {
   int32_t lineno = 0;          // line number within its input, from 1; saturates
   int32_t level = 0;           // the line's level number; saturates at INT_MAX
   uint32_t xref_distance = 0;  // rest minus the identifier's start; 0: no identifier
-  int16_t tag_index = -1;      // entry of gedcom_tags; -1 when the word is not there
+  int16_t tag_index = -1;      // entry of gedcom_tags; negative when the word is not there
 };
+
+/// The tag_index of a _UID or UID line: words outside the table, but the
+/// key of an individual's page under -k.
+constexpr int16_t uid_tag_index = -2;
 
 /// The identifier between the line's "@"s, or null when it has none.
 inline char* xref_of(const node* np) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "database.h"
 #include "file_writer.h"
@@ -18,6 +19,8 @@ constexpr int individual_template_base_size = 5;
 extern const char* individual_template_base[individual_template_base_size];
 /// Piece 3 used when individual pages lie in subdirectories.
 extern const char* const individual_template_subdirectory_piece;
+/// Piece 3 used when individual pages lie two directories deep (-k).
+extern const char* const individual_template_stable_piece;
 extern const char* const builtin_index_template;
 extern const char* const builtin_surname_template;
 
@@ -26,6 +29,10 @@ extern const char* const builtin_surname_template;
 /// lower-case hex digits. Page names, links and "!INCLUDE @" all use it.
 /// A missing or empty identifier gives "~", never an empty (hidden) name.
 std::string safe_name(const char* id);
+/// safe_name(id), cut to a hash-ended name when too long for a file system.
+std::string fitted_safe_name(const char* id);
+/// The 64-bit FNV-1a hash of the bytes of text.
+uint64_t hash_of(std::string_view text);
 
 /// The base name of the files of the individual identified by id (its page
 /// with "-n 0" and its "!INCLUDE @" files): id itself when it is plain (only

@@ -153,6 +153,8 @@ void process_individual_record(node* np) {
       append(r->famc, r->lastfamc, process_xref(c));
       break;
     default:
+      if (c->tag_index == uid_tag_index && !r->uid && *c->rest)
+        r->uid = c->rest;
       process_shared_line(r, c, code);
       break;
     }

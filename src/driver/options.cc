@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:m";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:krm";
 
 void print_help() {
   printf(
@@ -53,6 +53,8 @@ void print_help() {
       " -u\t\t\tConvert the input to UTF-8 by its character set.\n"
       " -e charset\t\tRead every input in this character set (implies -u).\n"
       " -x\t\t\tEscape & < > \" in text taken from the data.\n"
+      " -k\t\t\tStable page names: one file per person, named by its key.\n"
+      " -r\t\t\tRemove the files of the last -r run that this run did not write.\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
 }
@@ -157,6 +159,7 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'd':
       settings.files_per_directory = static_cast<int16_t>(number_in_range(
           'd', 0, INT16_MAX, "Number of individuals per directory must be nonnegative\n"));
+      driver.layout_given = true;
       break;
     case 'f':
       settings.file_template = driver.optarg;
@@ -170,6 +173,7 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'n':
       settings.indivs_per_file = static_cast<int16_t>(number_in_range(
           'n', 0, INT16_MAX, "Number of individuals per file must be nonnegative\n"));
+      driver.layout_given = true;
       break;
     case 'p':
       settings.pedigree_depth = static_cast<int16_t>(
@@ -191,6 +195,12 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'x':
       settings.escape_text = 1;
+      break;
+    case 'k':
+      settings.stable_names = true;
+      break;
+    case 'r':
+      settings.remove_stale = true;
       break;
     case 'm':
       settings.modern = 1;
@@ -241,6 +251,16 @@ void derive_settings() {
     // Living people stay private unless -l asked for another mode.
     if (settings.privacy == privacy_mode::off)
       settings.privacy = privacy_mode::living;
+    settings.stable_names = true;
+  }
+  int page_depth = settings.indivs_per_directory != 0 ? 1 : 0;
+  if (settings.stable_names) {
+    // One file per person, in p/ and a subdirectory of it.
+    if (driver.layout_given)
+      fputs("Option -k names one file per person: -n and -d are ignored\n", stderr);
+    settings.indivs_per_file = 0;
+    settings.indivs_per_directory = 1;
+    page_depth = 2;
   }
   if (!settings.index_template)
     settings.index_template = settings.modern ? modern_index_template : builtin_index_template;
@@ -249,8 +269,7 @@ void derive_settings() {
         settings.modern ? modern_surname_template : builtin_surname_template;
   if (!settings.individual_template) {
     settings.individual_template =
-        settings.modern ? modern_individual_template
-                        : join_individual_template(settings.indivs_per_directory != 0);
+        settings.modern ? modern_individual_template : join_individual_template(page_depth);
   }
   if (settings.reference_year == 0)
     settings.reference_year =

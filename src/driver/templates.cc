@@ -97,12 +97,16 @@ void declare_utf8_in_builtin_templates() {
   }
 }
 
-const char* join_individual_template(bool subdirectories) {
+const char* join_individual_template(int depth) {
   std::string& joined = driver.individual_template;
   joined.clear();
   for (int i = 0; i < individual_template_base_size; ++i) {
-    joined += i == index_link_piece && subdirectories ? individual_template_subdirectory_piece
-                                                      : individual_template_base[i];
+    if (i == index_link_piece && depth == 1)
+      joined += individual_template_subdirectory_piece;
+    else if (i == index_link_piece && depth > 1)
+      joined += individual_template_stable_piece;
+    else
+      joined += individual_template_base[i];
   }
   return joined.c_str();
 }

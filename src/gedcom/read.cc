@@ -126,6 +126,8 @@ node* parse_line(char* buf) {
   n->xref_distance = xref ? static_cast<uint32_t>(rest - xref) : 0;
   if (const tag* t = findtag(word, gedcom_tags, gedcom_tags_size))
     n->tag_index = static_cast<int16_t>(t - gedcom_tags);
+  else if (std::strcmp(word, "_UID") == 0 || std::strcmp(word, "UID") == 0)
+    n->tag_index = uid_tag_index;
   return n;
 }
 

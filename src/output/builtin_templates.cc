@@ -146,6 +146,8 @@ const char* individual_template_base[individual_template_base_size] = {
 
 // Individual pages in subdirectories climb out to reach the index.
 const char* const individual_template_subdirectory_piece = "<A HREF=\"../index.htm\">INDEX</A>\n";
+// Under -k they climb out of p/ and its hash subdirectory.
+const char* const individual_template_stable_piece = "<A HREF=\"../../index.htm\">INDEX</A>\n";
 
 const char* const builtin_index_template =
     "<HTML>\n"

@@ -53,8 +53,10 @@ void output_individual(individual_record* rt) {
   const int per_file = settings.indivs_per_file;
   std::string path = individual_file(rt);
   if (settings.indivs_per_directory != 0) {
-    std::string directory = path.substr(0, path.find('/'));
+    std::string directory = path.substr(0, path.rfind('/'));
     if (directory != output.last_directory) {
+      if (settings.stable_names)
+        create_output_directory("p");  // the parent of p/3f
       create_output_directory(directory);
       note_created_directory(output_path(directory));
       output.last_directory = directory;

@@ -15,6 +15,7 @@
 #include "output.h"
 #include "privacy.h"
 #include "settings.h"
+#include "stable_names.h"
 
 namespace treeweft {
 
@@ -56,17 +57,6 @@ void append_safe(std::string& out, const char* id, bool escape_upper) {
       out += hex[c & 15];
     }
   }
-}
-
-// FNV-1a: cheap, and 64 bits make two long identifiers that share their
-// first bytes practically never meet.
-uint64_t hash_of(std::string_view text) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : text) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
 }
 
 // name, or when it is too long its first bytes (never half of a "~" escape)
@@ -198,6 +188,13 @@ struct numbered {
 // without the "../" and the fragment that a URL may add. An absent r counts
 // as directory and file number 0 with an empty identifier.
 void append_location(std::string& out, const individual_record* r) {
+  if (settings.stable_names) {
+    if (r)
+      out += stable_page_file(r);
+    else
+      append_file_template(out, "");
+    return;
+  }
   if (settings.indivs_per_directory != 0) {
     int directory = r ? (r->serial - 1) / settings.indivs_per_directory + 1 : 0;
     out += numbered("D", directory, 4).view();
@@ -231,7 +228,9 @@ std::string lowered(std::string path) {
 void append_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
   if (is_omitted(r))
     return;  // no page: an empty link
-  if (settings.indivs_per_directory != 0 && !from_index_page)
+  if (settings.stable_names && !from_index_page)
+    dest += "../../";  // out of p/3f/
+  else if (settings.indivs_per_directory != 0 && !from_index_page)
     dest += "../";
   append_location(dest, r);
   if (settings.indivs_per_file != 0) {
@@ -242,6 +241,21 @@ void append_individual_url(std::string& dest, const individual_record* r, bool f
 }
 
 }  // namespace
+
+// FNV-1a: cheap, and 64 bits make two long identifiers that share their
+// first bytes practically never meet.
+uint64_t hash_of(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string fitted_safe_name(const char* id) {
+  return fit_length(safe_name(id), id);
+}
 
 std::string safe_name(const char* id) {
   if (!id || !*id)
@@ -255,7 +269,7 @@ std::string identifier_base_name(const char* id) {
   if (is_own_base_name(id))
     return id;
   if (!has_case_twin(id))
-    return fit_length(safe_name(id), id);
+    return fitted_safe_name(id);
   std::string name;
   append_safe(name, id, true);
   return fit_length(std::move(name), id);
@@ -273,6 +287,7 @@ const char* shown_identifier(const char* id) {
 }
 
 void forget_identifier_names() {
+  forget_stable_names();
   identifier_names_state& state = identifier_names();
   std::lock_guard<std::mutex> hold(state.lock);
   state.twins.clear();

@@ -1,0 +1,32 @@
+// Stable page names (-k): the page of each individual is named by a key that
+// does not depend on name order, so it keeps its name from run to run.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database.h"
+
+namespace treeweft {
+
+/// The key of r's page: its _UID or UID value when it has one, else its
+/// identifier ("" when it has neither).
+const char* stable_key(const individual_record* r);
+
+/// The subdirectory of the page of key: "p/" and two lower-case hex digits,
+/// the low byte of the 64-bit FNV-1a hash of the key's bytes. Fixed for
+/// good, since every published link depends on it.
+std::string stable_directory(std::string_view key);
+
+/// The file of r's page under -k, in lower case: its subdirectory and the
+/// file-name pattern applied to the safe name of its key. Records whose keys
+/// meet in one file name are told apart by "-2", "-3", ... in key order,
+/// each renamed one with a warning. Computed for the whole database on
+/// first use.
+const std::string& stable_page_file(const individual_record* r);
+
+/// Drops the names of the last database, for a new one.
+void forget_stable_names();
+
+}  // namespace treeweft

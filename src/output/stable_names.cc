@@ -1,0 +1,142 @@
+// Stable page names (-k): each individual's page is named by its key, the
+// value of its _UID or UID line or else its identifier, under one of 256
+// subdirectories picked by a hash of the key. Adding or renaming people
+// moves no one else's page.
+#include "stable_names.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "ascii.h"
+#include "output.h"
+
+namespace treeweft {
+
+namespace {
+
+struct stable_names_state {
+  std::mutex lock;
+  std::atomic<bool> known{false};
+  std::unordered_map<const individual_record*, std::string> files;
+};
+
+stable_names_state& stable_names() {
+  static stable_names_state state;
+  return state;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s)
+    c = ascii_lower(c);
+  return s;
+}
+
+// The file of a page whose key has the safe name base, in directory.
+std::string file_in(const std::string& directory, const std::string& base) {
+  return lowered(directory + '/' + apply_file_template(base));
+}
+
+struct named {
+  const individual_record* r;
+  const char* key;
+  std::string file;
+};
+
+// The records that want one file keep key order (then identifier order), so
+// which of them is renamed does not depend on name order.
+bool before(const named& a, const named& b) {
+  if (int c = a.file.compare(b.file))
+    return c < 0;
+  if (int c = std::strcmp(a.key, b.key))
+    return c < 0;
+  return std::strcmp(a.r->xref ? a.r->xref : "", b.r->xref ? b.r->xref : "") < 0;
+}
+
+const char* shown(const individual_record* r) {
+  return r->xref ? shown_identifier(r->xref) : "";
+}
+
+void assign_stable_names(stable_names_state& state) {
+  std::vector<named> all;
+  all.reserve(db.all_individuals.size());
+  for (const individual_record* r : db.all_individuals) {
+    const char* key = stable_key(r);
+    all.push_back({r, key, file_in(stable_directory(key), fitted_safe_name(key))});
+  }
+  std::stable_sort(all.begin(), all.end(), before);
+  // A renamed page takes a name that no key claims for itself.
+  std::unordered_set<std::string> taken;
+  for (const named& n : all)
+    taken.insert(n.file);
+  size_t first = 0;  // the record of the group that keeps the name
+  for (size_t i = 0; i < all.size(); ++i) {
+    named& n = all[i];
+    if (i > 0 && all[first].file == n.file) {
+      std::string directory = stable_directory(n.key);
+      std::string base = fitted_safe_name(n.key);
+      std::string file;
+      for (int suffix = 2;; ++suffix) {
+        file = file_in(directory, base + '-' + std::to_string(suffix));
+        if (taken.insert(file).second)
+          break;
+      }
+      std::fprintf(stderr, "Individual %s has the page name of %s: its page is %s\n", shown(n.r),
+                   shown(all[first].r), file.c_str());
+      state.files.emplace(n.r, file);
+    } else {
+      first = i;
+      state.files.emplace(n.r, n.file);
+    }
+  }
+}
+
+}  // namespace
+
+const char* stable_key(const individual_record* r) {
+  if (r->uid)
+    return r->uid;
+  return r->xref ? r->xref : "";
+}
+
+std::string stable_directory(std::string_view key) {
+  static const char hex[] = "0123456789abcdef";
+  unsigned low = static_cast<unsigned>(hash_of(key) & 0xff);
+  std::string directory = "p/";
+  directory += hex[low >> 4];
+  directory += hex[low & 15];
+  return directory;
+}
+
+const std::string& stable_page_file(const individual_record* r) {
+  stable_names_state& state = stable_names();
+  if (!state.known.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (!state.known.load(std::memory_order_relaxed)) {
+      assign_stable_names(state);
+      state.known.store(true, std::memory_order_release);
+    }
+  }
+  auto it = state.files.find(r);
+  if (it != state.files.end())
+    return it->second;
+  // Not among the individuals (a test's own record): named alone.
+  static thread_local std::string alone;
+  const char* key = stable_key(r);
+  alone = file_in(stable_directory(key), fitted_safe_name(key));
+  return alone;
+}
+
+void forget_stable_names() {
+  stable_names_state& state = stable_names();
+  std::lock_guard<std::mutex> hold(state.lock);
+  state.files.clear();
+  state.known.store(false, std::memory_order_release);
+}
+
+}  // namespace treeweft

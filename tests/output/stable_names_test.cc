@@ -1,0 +1,95 @@
+#include "stable_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output.h"
+#include "settings.h"
+#include "support.h"
+
+namespace treeweft {
+namespace {
+
+using testing::find_individual;
+using testing::load_database;
+
+class StableNamesTest : public testing::database_test {
+ protected:
+  void SetUp() override {
+    database_test::SetUp();
+    settings.stable_names = true;
+    settings.indivs_per_file = 0;
+    settings.indivs_per_directory = 1;
+  }
+
+  // Loads the records and numbers them in input order, as if in name order.
+  void load(const std::string& gedcom) {
+    load_database(gedcom);
+    int serial = 0;
+    for (individual_record* r : db.all_individuals)
+      r->serial = ++serial;
+  }
+};
+
+// The directory is the low byte of the 64-bit FNV-1a hash of the key's
+// bytes; these values were worked out apart from the program and may never
+// change, since published links depend on them.
+TEST_F(StableNamesTest, KeysAndTheirFiles) {
+  load(
+      "0 @I1@ INDI\n"
+      "0 @I2@ INDI\n1 _UID UID-7\n"
+      "0 @I3@ INDI\n1 UID {AB/CD}\n1 _UID X\n"
+      "0 @I4@ INDI\n1 _UID\n"
+      "0 @i1@ INDI\n");
+  struct {
+    const char* xref;
+    const char* key;
+    const char* file;
+  } const cases[] = {
+      {"I1", "I1", "p/8f/i1.htm"},
+      {"I2", "UID-7", "p/d5/uid-7.htm"},            // _UID wins over the identifier
+      {"I3", "{AB/CD}", "p/18/~7bab~2fcd~7d.htm"},  // the first of UID and _UID
+      {"I4", "I4", "p/10/i4.htm"},                  // an empty _UID is no key
+      {"i1", "i1", "p/af/i1.htm"},                  // a case twin has a directory of its own
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    individual_record* r = find_individual(c.xref);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(stable_key(r), c.key);
+    EXPECT_EQ(individual_file(r), c.file);
+    EXPECT_EQ(url_of_individual(r, true), c.file);
+    EXPECT_EQ(url_of_individual(r, false), std::string("../../") + c.file);
+  }
+  EXPECT_EQ(stable_directory(""), "p/25");
+}
+
+// Records whose keys meet in one file name are numbered on in key order,
+// then identifier order, whatever their name order: one warning each.
+TEST_F(StableNamesTest, KeysThatMeetAreToldApart) {
+  load(
+      "0 @I9@ INDI\n1 _UID U1\n"
+      "0 @I5@ INDI\n1 _UID U1\n"
+      "0 @I7@ INDI\n1 _UID U1\n"
+      "0 @I8@ INDI\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(individual_file(find_individual("I5")), "p/d3/u1.htm");
+  std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(individual_file(find_individual("I7")), "p/d3/u1-2.htm");
+  EXPECT_EQ(individual_file(find_individual("I9")), "p/d3/u1-3.htm");
+  EXPECT_EQ(individual_file(find_individual("I8")), "p/74/i8.htm");
+  EXPECT_EQ(warnings,
+            "Individual I7 has the page name of I5: its page is p/d3/u1-2.htm\n"
+            "Individual I9 has the page name of I5: its page is p/d3/u1-3.htm\n");
+}
+
+// The file-name pattern still makes the name, in lower case.
+TEST_F(StableNamesTest, FileTemplateApplies) {
+  settings.file_template = "Page-%s.HTML";
+  load("0 @I12@ INDI\n");
+  EXPECT_EQ(individual_file(find_individual("I12")), "p/27/page-i12.html");
+}
+
+}  // namespace
+}  // namespace treeweft
