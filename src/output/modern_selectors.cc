@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
@@ -116,20 +117,9 @@ std::string html_escaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
+    if (const char* entity = html_entity(c)) {
+      out += entity;
+    } else {
       out += c;
     }
   }

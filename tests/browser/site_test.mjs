@@ -103,7 +103,7 @@ async function checkSearch(page, dir) {
   const cases = [
     { query: "beatrice", found: ["Béatrice DE DREUX (1315–)"] },            // no accent asked
     { query: "BÉATRICE", found: ["Béatrice DE DREUX (1315–)"] },            // capitals and accent
-    { query: "ostergard zoe", first: "Zoë ", count: 1 },                    // two words, letters folded
+    { query: "ostergard zoe", found: ["Zoë ØSTERGÅRD (1890–)"] },           // two words, letters folded
     { query: "jean  Dreux", found: ["Jean DE DREUX (1313–1345)"] },         // both words, not Jeanne
     { query: "dreux", count: 5 },
     { query: "rheinhausen", count: 1 },                                      // a part of a hyphened name
@@ -122,8 +122,6 @@ async function checkSearch(page, dir) {
     const want = c.found ?? null;
     if (want && JSON.stringify(got) !== JSON.stringify(want))
       fail(`search "${c.query}": got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
-    if (c.first && !(got[0] ?? "").startsWith(c.first))
-      fail(`search "${c.query}": got ${JSON.stringify(got)}, want ${c.first}...`);
     if (c.count !== undefined && got.length !== c.count)
       fail(`search "${c.query}": ${got.length} results, want ${c.count}`);
   }
