@@ -20,10 +20,11 @@ namespace treeweft {
 namespace {
 
 // Texts handed to the interpreter. An expression writes or tests its result
-// before the next one runs; a ring of a few keeps each long enough.
+// before the next one runs; a ring of a few keeps each long enough. This and
+// every other store here is per thread, as pages may be made side by side.
 const char* keep(std::string text) {
-  static std::array<std::string, 16> ring;
-  static size_t next = 0;
+  thread_local std::array<std::string, 16> ring;
+  thread_local size_t next = 0;
   std::string& slot = ring[next++ % ring.size()];
   slot = std::move(text);
   return slot.c_str();
@@ -41,7 +42,7 @@ struct page_lists {
 };
 
 page_lists& lists() {
-  static page_lists l;
+  thread_local page_lists l;
   if (l.page != interp.pages) {
     l = page_lists{};
     l.page = interp.pages;
@@ -62,7 +63,7 @@ void append_copy(page_lists& l, struct xref*& head, struct xref*& last, const st
 const selector_name& resolved_selector(const char* name) {
   // Each caller names a handful of selectors; finding one in the tables
   // compares names, so each is found once.
-  static std::unordered_map<std::string, selector_name> found;
+  thread_local std::unordered_map<std::string, selector_name> found;
   auto it = found.find(name);
   if (it == found.end())
     it = found.emplace(name, resolve_selector(name)).first;
@@ -217,7 +218,7 @@ individual_record* spouse_in(const family_record* f) {
 }
 
 const char* path_to_top(const individual_record* r) {
-  static std::unordered_map<size_t, std::string> paths;
+  thread_local std::unordered_map<size_t, std::string> paths;
   std::string file = individual_file(r);
   size_t depth = 0;
   for (char c : file) {
@@ -261,8 +262,8 @@ const char* surname_initial(const index_node* n) {
 int16_t starts_initial(const index_node* n) {
   // The surname list does not change once made: the first entry of each
   // initial is found in one walk.
-  static const index_node* head = nullptr;
-  static std::unordered_set<const index_node*> starts;
+  thread_local const index_node* head = nullptr;
+  thread_local std::unordered_set<const index_node*> starts;
   if (head != db.surname_head) {
     head = db.surname_head;
     starts.clear();
@@ -292,8 +293,8 @@ const char* event_label(const event_structure* e) {
 
 index_node* initials_list() {
   // One node per initial, standing for the first surname entry with it.
-  static const index_node* head = nullptr;
-  static std::deque<index_node> nodes;
+  thread_local const index_node* head = nullptr;
+  thread_local std::deque<index_node> nodes;
   if (head != db.surname_head || nodes.empty()) {
     head = db.surname_head;
     nodes.clear();
