@@ -29,6 +29,7 @@ console_log::console_log() : text_(new log_buffer()) {
 }
 
 console_log::~console_log() {
+  Fl::remove_timeout(flush_later, this);
   delete text_;  // the window, and the display with it, is deleted first
 }
 
@@ -41,12 +42,32 @@ Fl_Widget* console_log::build(int x, int y, int w, int h) {
 }
 
 void console_log::add(std::string_view bytes) {
+  if (pending_.empty() && !bytes.empty())
+    Fl::add_timeout(0.05, flush_later, this);
+  bytes_.append(bytes);
+  pending_.append(bytes);
+}
+
+void console_log::add_note(const std::string& note) {
+  bool line_open = !bytes_.empty() && bytes_.back() != '\n';
+  add((line_open ? "\n[" : "[") + note + "]\n");
+  flush_view();
+}
+
+void console_log::flush_later(void* data) {
+  static_cast<console_log*>(data)->flush_view();
+}
+
+void console_log::flush_view() {
+  Fl::remove_timeout(flush_later, this);
+  if (pending_.empty())
+    return;
   // Follow the output only while its end is in view, so that the user can
   // scroll back during a run.
   int x, y;
   bool at_end = display_ && display_->position_to_xy(text_->length(), &x, &y) != 0;
-  bytes_.append(bytes);
-  std::string shown = make_displayable(bytes);
+  std::string shown = make_displayable(pending_);
+  pending_.clear();
   view_lines_ += std::count(shown.begin(), shown.end(), '\n');
   text_->append_growing(shown.c_str());
   trim_view();
@@ -54,11 +75,6 @@ void console_log::add(std::string_view bytes) {
     display_->insert_position(text_->length());
     display_->show_insert_position();
   }
-}
-
-void console_log::add_note(const std::string& note) {
-  bool line_open = !bytes_.empty() && bytes_.back() != '\n';
-  add((line_open ? "\n[" : "[") + note + "]\n");
 }
 
 // Drops the first lines once the view holds a fifth more than it keeps,
@@ -88,10 +104,12 @@ void console_log::copy_selection() {
 }
 
 void console_log::select_all() {
+  flush_view();
   text_->select(0, text_->length());
 }
 
-std::string console_log::shown() const {
+std::string console_log::shown() {
+  flush_view();
   char* text = text_->text();
   std::string copy = text;
   free(text);

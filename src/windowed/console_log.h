@@ -27,7 +27,8 @@ class console_log {
   /// kept all the same.
   Fl_Widget* build(int x, int y, int w, int h);
 
-  /// Appends bytes as the run wrote them.
+  /// Appends bytes as the run wrote them. The view takes them in at most
+  /// twenty times a second, so that a fast run is not slowed by redrawing.
   void add(std::string_view bytes);
   /// Shows a line of the window's own, apart from the output before it.
   void add_note(const std::string& note);
@@ -38,12 +39,15 @@ class console_log {
   void select_all();
 
   /// The text the view shows.
-  std::string shown() const;
+  std::string shown();
 
  private:
+  static void flush_later(void* data);
+  void flush_view();
   void trim_view();
 
-  std::string bytes_;  // every byte, as received
+  std::string bytes_;    // every byte, as received
+  std::string pending_;  // bytes not in the view yet
   log_buffer* text_ = nullptr;
   Fl_Text_Display* display_ = nullptr;
   long view_lines_ = 0;    // complete lines of output in the view
