@@ -20,6 +20,7 @@
 #include "privacy.h"
 #include "progress.h"
 #include "settings.h"
+#include "stale_files.h"
 
 namespace treeweft {
 
@@ -121,8 +122,11 @@ void write_output() {
       output_individual(r);
   }
   finish_individual_output();
-  if (settings.modern) {
+  if (settings.modern)
     write_site_assets();
+  if (settings.remove_stale)
+    remove_stale_files();
+  if (settings.modern) {
     std::error_code ignored;  // a folder that cannot be named absolutely is named as given
     std::filesystem::path top = std::filesystem::absolute(output_path("."), ignored);
     top = top.lexically_normal();

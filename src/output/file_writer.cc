@@ -12,6 +12,7 @@
 
 #include "progress.h"
 #include "settings.h"
+#include "stale_files.h"
 
 namespace treeweft {
 
@@ -135,6 +136,7 @@ std::string output_path(std::string_view path) {
 // folder is not checked: if the bytes do not change, nothing is written.
 // Otherwise the temporary file is made now, which shows that one can be.
 bool open_output_file(output_file& f, const std::string& path) {
+  note_produced_file(path);  // even if it fails: a file still there is not stale
   f = output_file{};
   f.path = path;
   f.target = output_path(path);

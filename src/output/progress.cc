@@ -50,6 +50,8 @@ long count_output_files() {
     files += count_index_pages(static_cast<long>(db.all_individuals.size())) + 1;  // + surnames
   if (settings.generate_index || settings.generate_gendex)
     files += 1;  // GENDEX.txt
+  if (settings.remove_stale)
+    files += 1;  // the list of files for -r
   return files;
 }
 

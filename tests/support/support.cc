@@ -13,6 +13,7 @@
 #include "include_files.h"
 #include "output.h"
 #include "settings.h"
+#include "stale_files.h"
 
 namespace treeweft::testing {
 
@@ -26,6 +27,7 @@ void reset_all() {
   output = output_state{};
   include_files = include_files_state{};
   forget_identifier_names();
+  forget_produced_files();
   file_writer.failed = false;
 }
 
