@@ -16,6 +16,7 @@ extern progress_counters progress;
 
 /// The number of files the run writes from the numbered database and the
 /// settings: index pages, surname page, GENDEX.txt and individual files.
+/// The files of the modern site's search are added once they are made.
 long count_output_files();
 
 /// Counts one output file as finished.

@@ -9,6 +9,7 @@
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
+#include "progress.h"
 #include "search_data.h"
 
 namespace treeweft {
@@ -315,11 +316,13 @@ bool write_site_assets() {
     people.push_back({collapse_blanks(individual_text(r, "NAME")), individual_text(r, "LIFESPAN"),
                       url_from_top(r)});
   }
+  const search_files search = make_search_files(people);
+  progress.files_to_write += static_cast<long>(3 + search.size());  // known only now
   bool ok = write_file("style.css", style_css);
   ok = write_file("search.htm", search_htm) && ok;
   create_output_directory("search");
   ok = write_file("search/search.js", search_js) && ok;
-  for (const search_file& f : make_search_files(people))
+  for (const search_file& f : search)
     ok = write_file("search/" + f.first, f.second) && ok;
   return ok;
 }
