@@ -46,7 +46,7 @@ void write_box(std::string& out, individual_record* r, bool self) {
     return;
   }
   out += self ? "<div class=\"box self\">" : "<div class=\"box\">";
-  std::string name = html_escaped(collapse_blanks(individual_text(r, "NAME")));
+  std::string name = html_escaped(shown_name(r));
   std::string url = url_of(r);
   if (url.empty()) {
     out += name;

@@ -138,7 +138,9 @@ const char* shown_name(individual_record* r) {
   v.indiv = r;
   record_type type;
   value name = select(v, T_INDIV, "NAME", type);
-  return keep(collapse_blanks(type == T_STRING && name.string ? name.string : ""));
+  std::string shown = collapse_blanks(type == T_STRING && name.string ? name.string : "");
+  // An empty NAME line still needs words for its heading and its links.
+  return keep(shown.empty() ? "(no name)" : shown);
 }
 
 struct xref* siblings_of(const individual_record* r) {

@@ -313,8 +313,7 @@ bool write_site_assets() {
   for (individual_record* r : db.all_individuals) {
     if (!r->serial || is_private_person(r))
       continue;
-    people.push_back({collapse_blanks(individual_text(r, "NAME")), individual_text(r, "LIFESPAN"),
-                      url_from_top(r)});
+    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), url_from_top(r)});
   }
   const search_files search = make_search_files(people);
   progress.files_to_write += static_cast<long>(3 + search.size());  // known only now
