@@ -5,6 +5,7 @@
 tmp=$(mktemp -d)
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0
+run_as=()
 
 # new_case NAME: makes the case's folders; its inputs go into $in.
 new_case() {
@@ -31,13 +32,14 @@ fail() {
 # standard input from $stdin (default /dev/null). Its standard error is in
 # $log. A status of 124 means the time ran out. $file_limit, when set,
 # bounds the size of each file written (in KiB), so that a run that grows
-# a file without end fails before it fills the disk.
+# a file without end fails before it fills the disk. The array run_as, when
+# set, is the command that runs the program as another user.
 run_case() {
   local expected=$1 seconds=$2
   shift 2
   local before
   before=$(outside_state)
-  (ulimit -f "${file_limit:-unlimited}" && cd "$work" && timeout "$seconds" "$prog" "$@" <"${stdin:-/dev/null}" >/dev/null 2>"$log")
+  (ulimit -f "${file_limit:-unlimited}" && cd "$work" && timeout "$seconds" "${run_as[@]}" "$prog" "$@" <"${stdin:-/dev/null}" >/dev/null 2>"$log")
   local status=$?
   if [ "$status" -eq 124 ]; then
     fail "did not end within $seconds s"
