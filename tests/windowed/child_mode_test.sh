@@ -71,5 +71,6 @@ check_progress selected -s I3 ../in/family.ged
 check_progress omitted -l omit -n 1 ../in/family.ged
 check_progress modern -m ../in/family.ged
 check_progress stable-names -k -n 3 ../in/family.ged
+check_progress with-removal -r ../in/family.ged
 check_progress nobody ../in/empty.ged
 exit $fail
