@@ -63,6 +63,10 @@ write_result write_output_file(const std::string& path, std::string_view bytes);
 /// link or anything else under the name counts as no file.
 void read_output_file(const std::string& path, page_stream& out);
 
+/// Announces a file the run is about to write: "Creating <path>" on standard
+/// error, unless -q asked for quiet.
+void print_creating(const std::string& path);
+
 /// Creates the directory at the site path `path`. An existing one is fine and
 /// a failure is not reported: the pages that then cannot be created are.
 void create_output_directory(const std::string& path);

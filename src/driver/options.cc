@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:krm";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:o:qkrm";
 
 void print_help() {
   printf(
@@ -53,6 +53,8 @@ void print_help() {
       " -u\t\t\tConvert the input to UTF-8 by its character set.\n"
       " -e charset\t\tRead every input in this character set (implies -u).\n"
       " -x\t\t\tEscape & < > \" in text taken from the data.\n"
+      " -o directory\t\tWrite the site into this directory.\n"
+      " -q\t\t\tDo not print the \"Creating\" lines.\n"
       " -k\t\t\tStable page names: one file per person, named by its key.\n"
       " -r\t\t\tRemove the files of the last -r run that this run did not write.\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
@@ -195,6 +197,12 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'x':
       settings.escape_text = 1;
+      break;
+    case 'o':
+      settings.output_directory = driver.optarg;
+      break;
+    case 'q':
+      settings.quiet = 1;
       break;
     case 'k':
       settings.stable_names = true;

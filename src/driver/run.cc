@@ -1,6 +1,8 @@
 // The run sequence: banner, options, reading, records, numbering and output.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,20 @@ void read_inputs(int argc, char** argv) {
     fclose(f);
     while (tail->siblings)
       tail = tail->siblings;
+  }
+}
+
+// -o: the directory every output file goes under, made before anything is
+// read or written. One level is made, as a typing error in a parent's name
+// should not make a tree of directories; one that exists already is used.
+void make_output_directory() {
+  const char* dir = settings.output_directory;
+  if (!dir)
+    return;
+  struct stat st;
+  if (mkdir(dir, 0777) != 0 && !(errno == EEXIST && stat(dir, &st) == 0 && S_ISDIR(st.st_mode))) {
+    fprintf(stderr, "Can't create output directory '%s'\n", dir);
+    finish(1);
   }
 }
 
@@ -191,6 +207,7 @@ void run(int argc, char** argv) {
   derive_settings();
   if (settings.print_template)
     print_template(settings.print_template);
+  make_output_directory();
 
   read_inputs(argc, argv);
   node* first = reader.head.siblings;

@@ -213,6 +213,11 @@ void read_output_file(const std::string& path, page_stream& out) {
   close(fd);
 }
 
+void print_creating(const std::string& path) {
+  if (!settings.quiet)
+    fprintf(stderr, "Creating %s\n", path.c_str());
+}
+
 void create_output_directory(const std::string& path) {
   mkdir(output_path(path).c_str(), 0777);
 }

@@ -60,7 +60,7 @@ void write_event_fields(page_stream& out, const event_structure* events, int16_t
 
 void output_gendex(individual_record* rt) {
   const char* path = "GENDEX.txt";
-  fprintf(stderr, "Creating %s\n", path);
+  print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
     fprintf(stderr, "Failed to create index file %s\n", path);

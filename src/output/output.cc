@@ -67,7 +67,7 @@ void output_individual(individual_record* rt) {
   if (first || !output.individual_open || output.individual_file.path != path) {
     finish_individual_output();
     if (first)
-      std::fprintf(stderr, "Creating %s\n", path.c_str());
+      print_creating(path);
     if (!open_output_file(output.individual_file, path)) {
       std::fprintf(stderr, "Failed to create individual file %s\n", path.c_str());
       return;
@@ -98,7 +98,7 @@ void output_index(index_node* inp) {
   if (!inp || !inp->children)
     return;
   std::string path = index_file(inp->id);
-  std::fprintf(stderr, "Creating %s\n", path.c_str());
+  print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
     std::fprintf(stderr, "Failed to create index file %s\n", path.c_str());
@@ -117,7 +117,7 @@ void output_index(index_node* inp) {
 
 void output_surnames(index_node* inp) {
   std::string path = surname_file();
-  std::fprintf(stderr, "Creating %s\n", path.c_str());
+  print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
     std::fprintf(stderr, "Failed to create surnames file %s\n", path.c_str());

@@ -299,7 +299,7 @@ std::string url_from_top(individual_record* r) {
 }
 
 bool write_file(const std::string& path, const std::string& text) {
-  std::fprintf(stderr, "Creating %s\n", path.c_str());
+  print_creating(path);
   write_result result = write_output_file(path, text);
   if (result == write_result::not_created)
     std::fprintf(stderr, "Failed to create file %s\n", path.c_str());
