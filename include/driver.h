@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace treeweft {
@@ -76,6 +77,17 @@ const char* load_template(const char* name);
 /// The built-in individual template for pages `depth` directories below the
 /// index (0, 1, or 2 under -k): its index link climbs out of them.
 const char* join_individual_template(int depth);
+
+/// text with each line that links to a person (<A HREF="${P.&}">${P.NAME}</A>,
+/// tags in either case) made conditional: for a private P the line shows
+/// the name as plain text, for anyone else it keeps the link. A line holding
+/// two such links has only its first made plain.
+std::string with_plain_links_to_private(std::string_view text);
+
+/// Under -l omit the built-in individual template in force becomes
+/// with_plain_links_to_private of it, held in driver.individual_template:
+/// an omitted person has no page to link to.
+const char* plain_links_to_omitted(const char* text);
 
 /// -u: every built-in template still in force gets the line
 /// <META CHARSET="utf-8"> after its <HEAD> line.

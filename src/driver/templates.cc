@@ -97,6 +97,92 @@ void declare_utf8_in_builtin_templates() {
   }
 }
 
+namespace {
+
+// Where a line holds the link <A HREF="${P.&}">${P.FIELD}</A> to person P
+// (tags in either case): its position, P and the shown field.
+struct person_link {
+  size_t start = std::string_view::npos;  // the "<" of "<A"
+  size_t end = 0;                         // after the closing tag
+  std::string_view person;                // P
+  std::string_view shown;                 // "${P.FIELD}"
+};
+
+bool starts_with_tag(std::string_view text, std::string_view upper_tag) {
+  if (text.size() < upper_tag.size())
+    return false;
+  for (size_t i = 0; i < upper_tag.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper_tag[i])
+      return false;
+  }
+  return true;
+}
+
+person_link find_person_link(std::string_view line) {
+  const std::string_view open = "<A HREF=\"${";
+  const std::string_view url_end = ".&}\">";
+  const std::string_view close = "</A>";
+  for (size_t at = line.find('<'); at != line.npos; at = line.find('<', at + 1)) {
+    if (!starts_with_tag(line.substr(at), open))
+      continue;
+    const size_t path_at = at + open.size();
+    const size_t path_end = line.find(url_end, path_at);
+    if (path_end == line.npos)
+      continue;
+    const std::string_view path = line.substr(path_at, path_end - path_at);
+    const size_t shown_at = path_end + url_end.size();
+    const std::string_view rest = line.substr(shown_at);
+    if (rest.substr(0, 2) != "${" || rest.substr(2, path.size()) != path ||
+        rest.substr(2 + path.size(), 1) != ".")
+      continue;
+    const size_t shown_end = rest.find('}');
+    if (shown_end == rest.npos || !starts_with_tag(rest.substr(shown_end + 1), close))
+      continue;
+    return {at, shown_at + shown_end + 1 + close.size(), path, rest.substr(0, shown_end + 1)};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string with_plain_links_to_private(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const size_t eol = text.find('\n');
+    const size_t length = eol == text.npos ? text.size() : eol + 1;
+    const std::string_view line = text.substr(0, length);
+    text.remove_prefix(length);
+    const person_link link = find_person_link(line);
+    if (line.front() == '!' || link.start == line.npos) {
+      out += line;
+      continue;
+    }
+    out += "!IF ";
+    out += link.person;
+    out += ".PRIVATE\n";
+    out += line.substr(0, link.start);
+    out += link.shown;
+    out += line.substr(link.end);
+    if (eol == std::string_view::npos)
+      out += '\n';
+    out += "!ELSE\n";
+    out += line;
+    if (eol == std::string_view::npos)
+      out += '\n';
+    out += "!ENDIF\n";
+  }
+  return out;
+}
+
+const char* plain_links_to_omitted(const char* text) {
+  std::string variant = with_plain_links_to_private(text);
+  driver.individual_template = std::move(variant);
+  return driver.individual_template.c_str();
+}
+
 const char* join_individual_template(int depth) {
   std::string& joined = driver.individual_template;
   joined.clear();

@@ -78,5 +78,38 @@ TEST(JoinIndividualTemplate, PicksTheIndexLinkForTheLayout) {
   EXPECT_EQ(nested.substr(nested.size() - 16), "</BODY>\n</HTML>\n");
 }
 
+TEST(PlainLinksToPrivate, MakesEachPersonLinkConditional) {
+  struct example {
+    const char* text;
+    const char* becomes;
+  };
+  const example examples[] = {
+      {"<EM>Father:</EM> <A HREF=\"${@.FATHER.&}\">${@.FATHER.NAME}</A><BR>\n",
+       "!IF @.FATHER.PRIVATE\n"
+       "<EM>Father:</EM> ${@.FATHER.NAME}<BR>\n"
+       "!ELSE\n"
+       "<EM>Father:</EM> <A HREF=\"${@.FATHER.&}\">${@.FATHER.NAME}</A><BR>\n"
+       "!ENDIF\n"},
+      // Lower-case tags, another field shown, no newline at the end.
+      {"<li><a href=\"${@.SIBLINGS[i].INDIV.&}\">${@.SIBLINGS[i].INDIV.FULLNAME}</a>",
+       "!IF @.SIBLINGS[i].INDIV.PRIVATE\n"
+       "<li>${@.SIBLINGS[i].INDIV.FULLNAME}\n"
+       "!ELSE\n"
+       "<li><a href=\"${@.SIBLINGS[i].INDIV.&}\">${@.SIBLINGS[i].INDIV.FULLNAME}</a>\n"
+       "!ENDIF\n"},
+      // Only lines with a link to a person change.
+      {"<A HREF=\"index.htm\">INDEX</A>\n<P>\n", "<A HREF=\"index.htm\">INDEX</A>\n<P>\n"},
+      {"<A HREF=\"${@.&}\">\n${@.FIRST.NAME}\n</A>\n",
+       "<A HREF=\"${@.&}\">\n${@.FIRST.NAME}\n</A>\n"},
+      {"<A HREF=\"${@.FATHER.&}\">${@.MOTHER.NAME}</A>\n",
+       "<A HREF=\"${@.FATHER.&}\">${@.MOTHER.NAME}</A>\n"},
+      {"<A HREF=\"${@.PARENT.&}#${@.FIRST.XREF}\">${@.FIRST.SURNAME}</A>\n",
+       "<A HREF=\"${@.PARENT.&}#${@.FIRST.XREF}\">${@.FIRST.SURNAME}</A>\n"},
+      {"", ""},
+  };
+  for (const example& e : examples)
+    EXPECT_EQ(with_plain_links_to_private(e.text), e.becomes) << e.text;
+}
+
 }  // namespace
 }  // namespace treeweft
