@@ -73,6 +73,7 @@ struct individual_record {
   const char* title = nullptr;
   char sex = 0;             // 'M', 'F' or 0
   bool is_private = false;  // presumed living under -l (privacy.cc)
+  int32_t cache_slot = -1;  // entry of the person cache (person_cache.h), or -1
   const char* refn = nullptr;
   const char* rfn = nullptr;
   const char* afn = nullptr;

@@ -66,6 +66,9 @@ void construct_url(std::string& dest);
 /// its URL into interp.current_url, as seen from an index page or an
 /// individual page; returns that URL.
 const std::string& url_of_individual(individual_record* r, bool from_index_page);
+/// The URL of r's page as url_of_individual forms it, worked out afresh
+/// rather than taken from the person cache.
+std::string uncached_individual_url(const individual_record* r, bool from_index_page);
 
 /// The individual file being rendered. Consecutive individuals that share a
 /// file are rendered into one stream, written when the next file begins.

@@ -19,6 +19,7 @@
 #include "gedcom.h"
 #include "modern.h"
 #include "output.h"
+#include "person_cache.h"
 #include "privacy.h"
 #include "progress.h"
 #include "settings.h"
@@ -124,6 +125,7 @@ void warn_of_large_charts() {
 }
 
 void write_output() {
+  prepare_person_cache();
   if (settings.generate_index) {
     index_individuals();
     index_surnames(db.index_root);

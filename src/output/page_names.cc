@@ -13,6 +13,7 @@
 #include "ascii.h"
 #include "interpret.h"
 #include "output.h"
+#include "person_cache.h"
 #include "privacy.h"
 #include "settings.h"
 #include "stable_names.h"
@@ -225,13 +226,20 @@ std::string lowered(std::string path) {
 
 // Appends the URL of r's page as linked from an index page or from an
 // individual page, before the lower-case pass.
+// What leads from the page a link is on to the folder where the paths of
+// individuals' pages start.
+const char* individual_url_prefix(bool from_index_page) {
+  if (from_index_page)
+    return "";
+  if (settings.stable_names)
+    return "../../";  // out of p/3f/
+  return settings.indivs_per_directory != 0 ? "../" : "";
+}
+
 void append_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
   if (is_omitted(r))
     return;  // no page: an empty link
-  if (settings.stable_names && !from_index_page)
-    dest += "../../";  // out of p/3f/
-  else if (settings.indivs_per_directory != 0 && !from_index_page)
-    dest += "../";
+  dest += individual_url_prefix(from_index_page);
   append_location(dest, r);
   if (settings.indivs_per_file != 0) {
     dest += '#';
@@ -317,10 +325,23 @@ std::string surname_file() {
   return lowered(apply_file_template("SURNAMES"));
 }
 
+// Forms into dest the URL of r's page, from the person cache when it holds r.
+void form_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
+  dest.clear();
+  if (const person_entry* e = person_cache_entry(r)) {
+    dest += individual_url_prefix(from_index_page);
+    dest.append(e->url, e->url_length);
+    return;
+  }
+  append_individual_url(dest, r, from_index_page);
+  lower_case(dest, '#');
+}
+
 void construct_url(std::string& dest) {
   dest.clear();
   if (interp.current_type == T_INDIV) {
-    append_individual_url(dest, interp.current_value.indiv, interp.doing_index != 0);
+    form_individual_url(dest, interp.current_value.indiv, interp.doing_index != 0);
+    return;
   } else if (interp.current_type == T_INDEX) {
     // An absent node (the parent of the root) has no page: its URL is empty.
     if (const index_node* n = interp.current_value.index)
@@ -335,8 +356,12 @@ void construct_url(std::string& dest) {
 const std::string& url_of_individual(individual_record* r, bool from_index_page) {
   interp.current_value.indiv = r;
   interp.current_type = T_INDIV;
-  std::string& url = interp.current_url;
-  url.clear();
+  form_individual_url(interp.current_url, r, from_index_page);
+  return interp.current_url;
+}
+
+std::string uncached_individual_url(const individual_record* r, bool from_index_page) {
+  std::string url;
   append_individual_url(url, r, from_index_page);
   lower_case(url, '#');
   return url;

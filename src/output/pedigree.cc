@@ -9,6 +9,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
+#include "person_cache.h"
 #include "privacy.h"
 #include "settings.h"
 #include "utf8.h"
@@ -23,34 +24,6 @@ struct parents {
 
 parents find_parents(const individual_record* rt) {
   return {father_of(rt), mother_of(rt)};
-}
-
-const char* stored_name(const individual_record* r) {
-  if (!r || !r->personal_name || !r->personal_name->name)
-    return "";
-  return r->personal_name->name;
-}
-
-// Walks name with every run of blanks cut to one blank, writing what is
-// kept to out unless it is null; returns the number of characters kept.
-// Under -u a character is a UTF-8 sequence, so that such names keep the
-// chart's columns straight; an escaped character (-x) counts as the one
-// character a browser shows.
-size_t displayed_name(const char* name, page_stream* out) {
-  size_t kept = 0;
-  const char* p = name;
-  while (*p) {
-    size_t n = std::strcspn(p, " ");
-    if (p[n] == ' ')
-      ++n;
-    if (out)
-      write_data_text(*out, {p, n});
-    kept += settings.convert_to_utf8 ? utf8_length({p, n}) : n;
-    p += n;
-    while (*p == ' ')
-      ++p;
-  }
-  return kept;
 }
 
 // Writes n copies of c; nothing when n is 0 or less.
@@ -85,7 +58,7 @@ void compute_pedigree_widths(const individual_record* rt, int depth, std::span<i
     return;
   if (rt->personal_name) {
     // Clamped so that a name of billions of characters cannot overflow.
-    size_t n = std::min<size_t>(displayed_name(stored_name(rt), nullptr), INT_MAX - 2);
+    size_t n = std::min<size_t>(displayed_name(rt, nullptr), INT_MAX - 2);
     widths[0] = std::max(widths[0], static_cast<int>(n) + 2);
   }
   if (depth == 0)
@@ -136,7 +109,7 @@ void output_pedigree_name(page_stream& out, individual_record* indiv, int width,
   }
   write_string(out, hdr);
   long long left = static_cast<long long>(width) - static_cast<long long>(std::strlen(hdr));
-  left -= static_cast<long long>(displayed_name(stored_name(indiv), &out));
+  left -= static_cast<long long>(displayed_name(indiv, &out));
   write_repeated(out, '_', left);
   if (linked)
     write_string(out, "</A>");

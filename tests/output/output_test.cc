@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "person_cache.h"
 #include "settings.h"
 #include "support.h"
 
@@ -394,6 +395,59 @@ TEST_F(OutputTest, CaseTwinsGetFilesOfTheirOwn) {
   for (individual_record* r : db.all_individuals)
     files.insert(individual_file(r));
   EXPECT_EQ(files.size(), std::size(cases) - 1);
+}
+
+// The cached URLs and displayed names are the texts worked out without the
+// cache, in every naming scheme, for plain, case-twin and unsafe
+// identifiers, names with runs of blanks and people without a name.
+TEST_F(OutputTest, PersonCacheGivesWhatIsWorkedOutWithoutIt) {
+  const char* const xrefs[] = {"I1", "i1", "a/b", "I4", nullptr, "I6"};
+  const char* const names[] = {"John  SMITH ", "  a   b  ", nullptr, "", "x", "Jos\xC3\xA9  <&>"};
+  for (size_t i = 0; i < std::size(xrefs); ++i) {
+    individual_record* r = person(static_cast<int>(i + 1), xrefs[i]);
+    if (names[i]) {
+      r->personal_name = db.names.make();
+      r->personal_name->name = db.texts.copy(names[i]);
+    }
+    db.all_individuals.push_back(r);
+  }
+  individual_record* outsider = person(0, "I9");  // not in name order
+  struct {
+    int files_per_directory, indivs_per_file;
+    const char* file_template;
+    bool stable_names;
+  } const schemes[] = {{100, 10, "%s.htm", false},
+                       {0, 0, "%s.HTM", false},
+                       {2, 0, "%s.htm", false},
+                       {0, 1, "p%s", false},
+                       {0, 0, "%s.htm", true}};
+  for (const auto& scheme : schemes) {
+    SCOPED_TRACE(scheme.file_template);
+    use_settings(scheme.files_per_directory, scheme.indivs_per_file, scheme.file_template);
+    // -u counts a UTF-8 sequence as one character of a chart's column.
+    settings.convert_to_utf8 = scheme.indivs_per_file == 0;
+    settings.stable_names = scheme.stable_names;
+    forget_person_cache();
+    std::vector<std::string> expected;
+    for (individual_record* r : db.all_individuals) {
+      for (bool from_index : {true, false})
+        expected.push_back(uncached_individual_url(r, from_index));
+      expected.push_back(std::to_string(displayed_name(r, nullptr)));
+    }
+    prepare_person_cache();
+    std::vector<std::string> cached;
+    for (individual_record* r : db.all_individuals) {
+      EXPECT_NE(person_cache_entry(r), nullptr);
+      for (bool from_index : {true, false})
+        cached.push_back(url_of(r, from_index ? 1 : 0));
+      cached.push_back(std::to_string(displayed_name(r, nullptr)));
+    }
+    EXPECT_EQ(cached, expected);
+    EXPECT_EQ(person_cache_entry(outsider), nullptr);
+    EXPECT_EQ(url_of(outsider, 1), uncached_individual_url(outsider, true));
+  }
+  EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[0])->name), "John SMITH ");
+  EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[1])->name), " a b ");
 }
 
 // Names too long for a file system are cut, never inside an escape, and end

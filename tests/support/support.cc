@@ -12,6 +12,7 @@
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
+#include "person_cache.h"
 #include "settings.h"
 #include "stale_files.h"
 
@@ -28,6 +29,7 @@ void reset_all() {
   include_files = include_files_state{};
   forget_identifier_names();
   forget_produced_files();
+  forget_person_cache();
   file_writer.failed = false;
 }
 

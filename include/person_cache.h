@@ -1,0 +1,40 @@
+// What every page, chart and index shows of an individual, worked out once
+// per run: the URL of its page and its displayed name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "database.h"
+#include "page_stream.h"
+
+namespace treeweft {
+
+/// One individual's cached texts.
+struct person_entry {
+  const individual_record* record = nullptr;
+  const char* url = nullptr;   // as linked from an index page, lower case
+  const char* name = nullptr;  // the stored name with each run of blanks cut to one
+  uint32_t url_length = 0;
+  uint32_t name_length = 0;  // bytes
+  size_t name_width = 0;     // characters as the chart counts them
+};
+
+/// Works out the entries of every individual in db.all_individuals. Called
+/// once the names, serial numbers and settings are final, before any page
+/// is written; read-only afterwards, so page writers may share it.
+void prepare_person_cache();
+/// Drops the entries, for a new database.
+void forget_person_cache();
+/// The entry of r, or null when the cache is not prepared or r is not in it
+/// (an individual left out of name order).
+const person_entry* person_cache_entry(const individual_record* r);
+
+/// The stored name of r with every run of blanks cut to one blank, written
+/// to out as text from the data unless out is null; returns the number
+/// of characters kept (under -u a UTF-8 sequence is one character). ""
+/// for an absent r or name.
+size_t displayed_name(const individual_record* r, page_stream* out);
+
+}  // namespace treeweft
