@@ -99,6 +99,7 @@ struct interpreter_state {
   parsed_text* reading = nullptr;  // the text interpret is running, when kept
   uint64_t pages = 0;              // runs of interpret so far
   long loop_jumps = 0;             // END lines that went back, on this page
+  size_t page_start = 0;           // bytes in the output stream when this page began
   // The line of the last template error: a report counts lines only from
   // there, so each costs what the reading moved since the one before.
   const char* line_text = nullptr;      // the text it lies in
@@ -109,6 +110,11 @@ struct interpreter_state {
 /// The loop iterations one page may take: far more than a real template
 /// needs, and enough to end an endless "!WHILE" in bounded time.
 long loop_budget();
+/// The output one page may have written for a loop to go round again: an
+/// endless loop whose body writes much would otherwise fill memory and disk
+/// long before it used its iterations. A real page with the deepest charts
+/// writes a few megabytes.
+constexpr size_t loop_output_budget = size_t{256} << 20;
 
 extern interpreter_state interp;
 

@@ -151,7 +151,7 @@ void do_while(page_stream& out, const char* line) {
 }
 
 // !END: back to the "!" of the loop's WHILE line, which is obeyed again.
-void do_end(const char* line) {
+void do_end(const page_stream& out, const char* line) {
   if (!end_of_line())
     return;
   // A suppressed END lightens the suppression whether or not a loop is open.
@@ -174,8 +174,8 @@ void do_end(const char* line) {
     return;
   }
   // A loop whose condition never turns false is left once the page has
-  // used its budget; reading goes on after the END.
-  if (++interp.loop_jumps > loop_budget()) {
+  // used its budget of iterations or of output; reading goes on after the END.
+  if (++interp.loop_jumps > loop_budget() || out.size - interp.page_start > loop_output_budget) {
     output_error_at(line, "Too many loop iterations");
     return;
   }
@@ -351,7 +351,7 @@ void obey(control_line& c, const char* line, page_stream& out) {
     do_while(out, line);
     break;
   case control::end:
-    do_end(line);
+    do_end(out, line);
     break;
   case control::next:
     do_next(line);
@@ -420,6 +420,7 @@ void interpret(page_stream& out) {
   interp.reading = find_parsed_text(interp.template_start);
   ++interp.pages;  // records do not change while a page is made
   interp.loop_jumps = 0;
+  interp.page_start = out.size;
   interp.line_text = nullptr;  // the text may have changed since the last page
   bool start_of_line = true;
   const char*& t = interp.template_;

@@ -23,6 +23,23 @@ expect_message "Output error: individual template line 101: Too many nested 'IF'
 expect_message "Output error: individual template line 20001: 'ENDIF' without a matching 'IF'"
 grep -qx body "$work/d0001/s0000001.htm" || fail "the page lacks its body"
 
+# Endless loops: one of nothing is left when the page has used its
+# iterations; one that draws a chart each time round (as a fuzzed template
+# did, writing gigabytes) when the page has written its output budget.
+new_case endless-while
+person
+printf 'a\n!WHILE @\n!END\nb\n' >"$in/loop.tpl"
+run_case 0 120 -t ../in/loop.tpl -s I1 -- ../in/one.ged
+expect_message "Output error: individual template line 3: Too many loop iterations"
+[ "$(cat "$work/d0001/s0000001.htm")" = $'a\nb' ] || fail "the page is not a and b"
+
+new_case endless-while-writing
+person
+printf '!WHILE @\n!PEDIGREE @\n!END\nend\n' >"$in/loop.tpl"
+file_limit=400000 run_case 0 120 -p 8 -t ../in/loop.tpl -s I1 -- ../in/one.ged
+expect_message "Output error: individual template line 3: Too many loop iterations"
+[ "$(tail -n 1 "$work/d0001/s0000001.htm")" = end ] || fail "the page does not end"
+
 # A page that includes its own file after its first 64 KiB: the copy takes
 # no more than the file held when it was opened, so the page stays bounded,
 # in a fresh folder and again over the page of the first run.

@@ -43,10 +43,9 @@ const char family[] =
 
 page_stream sink;
 
-// Text that would read a device or loop without end. Loops stay out until
-// each page has a bound on them.
+// Text that would include a device, whose reading need not end.
 bool refused(const char* text, size_t n) {
-  for (const char* word : {"WHILE", "/dev", "/proc", "/sys"}) {
+  for (const char* word : {"/dev", "/proc", "/sys"}) {
     if (memmem(text, n, word, std::strlen(word)))
       return true;
   }

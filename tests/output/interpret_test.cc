@@ -436,6 +436,20 @@ TEST_F(Interpret, AnEndlessLoopIsLeftWhenThePageHasUsedItsBudget) {
   EXPECT_EQ(interp.loop_jumps, loop_budget() + 2);
 }
 
+// A loop whose body writes much is left once the page has written its
+// output budget, long before it has used its iterations.
+TEST_F(Interpret, AnEndlessLoopIsLeftWhenThePageHasWrittenItsBudget) {
+  const std::string line(1 << 16, 'x');
+  const std::string text = "!WHILE @\n" + line + "\n!END\nend\n";
+  auto p = run_individual(text.c_str(), f->john);
+  EXPECT_EQ(p.err, error("individual", 3, "Too many loop iterations"));
+  const size_t pass = line.size() + 1;
+  EXPECT_GT(p.out.size(), loop_output_budget);
+  EXPECT_LE(p.out.size(), loop_output_budget + 2 * pass);
+  EXPECT_EQ(p.out.substr(p.out.size() - 4), "end\n");
+  EXPECT_LT(interp.loop_jumps, 10000);
+}
+
 TEST_F(Interpret, Pedigree) {
   struct {
     const char* text;
