@@ -128,6 +128,9 @@ input_text& load_input(FILE* f) {
   size_t n = b.size();
   if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
     b.erase(b.begin(), b.begin() + 3);
+    // -u: the mark says UTF-8, whatever CHAR says; bad bytes still get read.
+    if (settings.convert_to_utf8)
+      b = convert_input_to_utf8(b, charset::utf8, reader.current_gedcom);
   } else if (n >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
     b = decode_utf16(b.data() + 2, n - 2, false);
   } else if (n >= 2 && at(0) == 0xFE && at(1) == 0xFF) {

@@ -11,6 +11,7 @@
 
 #include "gedcom.h"
 #include "read_helpers.h"
+#include "settings.h"
 #include "support.h"
 
 namespace treeweft::testing {
@@ -205,6 +206,33 @@ TEST_F(Encodings, Utf8ByteOrderMarkAtTheStartIsSkipped) {
     SCOPED_TRACE(std::string(c.bytes));
     reset_all();
     EXPECT_EQ(read_reporting(std::string(c.bytes)), c.reports);
+    EXPECT_EQ(dump_tree(), c.tree);
+  }
+}
+
+// Under -u an input reaches the line reader decoded: by its CHAR line, by
+// its byte-order mark, or by UTF-16, which is decoded once and only once.
+TEST_F(Encodings, DecodedToUtf8UnderU) {
+  struct {
+    std::string bytes;
+    const char* tree;
+    const char* reports;
+  } const cases[] = {
+      {"0 HEAD\n1 CHAR ANSEL\n0 NOTE \xE2"
+       "e\n",
+       "head\n1 0 HEAD ||\n  2 1 CHAR |ANSEL|\n3 0 NOTE |\xC3\xA9|\n", ""},
+      {"\xEF\xBB\xBF"
+       "0 HEAD\n1 CHAR ANSEL\n0 NOTE \xC3\xA9 \xE9\n",
+       "head\n1 0 HEAD ||\n  2 1 CHAR |ANSEL|\n3 0 NOTE |\xC3\xA9 \xC3\xA9|\n",
+       "test.ged: 3: Invalid UTF-8 read as Windows-1252\n"},
+      {utf16(u"0 HEAD\n1 CHAR ANSEL\n0 NOTE \u00e9\n", false, true),
+       "head\n1 0 HEAD ||\n  2 1 CHAR |ANSEL|\n3 0 NOTE |\xC3\xA9|\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tree);
+    reset_all();
+    settings.convert_to_utf8 = 1;
+    EXPECT_EQ(read_reporting(c.bytes), c.reports);
     EXPECT_EQ(dump_tree(), c.tree);
   }
 }
