@@ -37,7 +37,7 @@ struct include_files_state {
   bool noted_known = false;
 };
 
-extern include_files_state include_files;
+extern thread_local include_files_state include_files;
 
 /// Opens the file an include names for reading, or gives null when it cannot
 /// be opened. A plain relative name that the listing of its directory lacks

@@ -116,7 +116,14 @@ long loop_budget();
 /// writes a few megabytes.
 constexpr size_t loop_output_budget = size_t{256} << 20;
 
-extern interpreter_state interp;
+/// The interpreter of the main thread; each thread that writes pages runs its
+/// templates in an interpreter_state of its own.
+extern interpreter_state main_interpreter;
+extern thread_local constinit interpreter_state* current_interpreter;
+// The registers of the calling thread's interpreter. A name for what
+// current_interpreter points at rather than a thread-local struct, whose
+// every access would first call a check that it has been made.
+#define interp (*::treeweft::current_interpreter)
 
 /// True while output is suppressed.
 inline bool skipping() {

@@ -86,6 +86,13 @@ extern output_state output;
 /// listings; false when no file could be made (the caller reports that).
 bool publish_page(output_file& file, const page_stream& out);
 
+/// Makes the folder of the individual page at path, unless it is
+/// last_directory (the folder made last), which it then becomes.
+void make_page_directory(const std::string& path, std::string& last_directory);
+
+/// Runs the individual template for rt into out.
+void render_individual(individual_record* rt, page_stream& out);
+
 /// Writes (or appends to) the file holding rt's page.
 void output_individual(individual_record* rt);
 /// Finishes the individual pages: writes the file still being rendered.
@@ -94,6 +101,19 @@ void finish_individual_output();
 void output_index(index_node* inp);
 /// Writes the surname page for the list starting at inp.
 void output_surnames(index_node* inp);
+
+// The same pages one at a time, rendered in out, for threads that each
+// write some of them.
+/// Writes the page of inp, which has children; false when it could not be
+/// made (its descendants are then left out).
+bool write_index_page(index_node* inp, page_stream& out);
+void write_surname_page(index_node* inp, page_stream& out);
+/// Writes the file of the consecutive individuals `people`, which share it;
+/// begins_file when the first of them begins the file, else they are added
+/// to what it holds.
+void write_individual_file(std::span<individual_record* const> people, bool begins_file,
+                           page_stream& out);
+void write_gendex(individual_record* rt, page_stream& out);
 
 // Pedigree charts.
 /// Draws the ancestor chart of rt, depth (0 to 15) generations back, as a

@@ -135,4 +135,10 @@ void use_parsed(std::unique_ptr<T>* slot, Read read, Use use) {
 /// "${@.FAMS[i].HUSBAND.&}" was read is "@ .FAMS [( i ) ] .HUSBAND &".
 std::string dump(const expression& e);
 
+/// Reads the expression at interp.template_ into e, to its end, without
+/// running it.
+void read_whole_expression(expression& e);
+/// Reads the control line whose "!" is at interp.template_ into c.
+void read_control_line(control_line& c);
+
 }  // namespace treeweft

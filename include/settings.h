@@ -46,6 +46,7 @@ struct settings_state {
   const char* private_name = "Living";        // -N: the placeholder name
   bool list_private = false;                  // -L
   const char* output_directory = nullptr;     // -o; null: the working directory
+  int16_t jobs = 0;                           // -j: page-writing threads; 0: one per CPU
 };
 
 extern settings_state settings;

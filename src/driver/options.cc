@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:l:y:A:N:Luxe:o:qkrm";
+const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrm";
 
 void print_help() {
   printf(
@@ -45,6 +45,7 @@ void print_help() {
       "\t\t\t(0 means put all individuals in one index file)\n"
       "\n"
       "Further options:\n"
+      " -j jobs\t\tWrite pages with this many threads (default 0: one per CPU).\n"
       " -l mode\t\tKeep living people private: name, surname, living or omit.\n"
       " -y year\t\tReference year for -l (default: this year).\n"
       " -A years\t\tMaximum age for -l (default 110).\n"
@@ -220,6 +221,10 @@ void scan_options(int argc, char** argv, const char* program) {
       settings.index_width = static_cast<int16_t>(n);
       break;
     }
+    case 'j':
+      settings.jobs = static_cast<int16_t>(
+          number_in_range('j', 0, 256, "Number of jobs must be between 0 and 256\n"));
+      break;
     case 'l':
       settings.privacy = privacy_mode_named(driver.optarg);
       break;

@@ -19,11 +19,14 @@
 #include "gedcom.h"
 #include "modern.h"
 #include "output.h"
+#include "parallel_output.h"
 #include "person_cache.h"
 #include "privacy.h"
 #include "progress.h"
 #include "settings.h"
+#include "stable_names.h"
 #include "stale_files.h"
+#include "template_analysis.h"
 
 namespace treeweft {
 
@@ -124,11 +127,9 @@ void warn_of_large_charts() {
           pages, depth, lines, bytes / 1e9);
 }
 
-void write_output() {
-  prepare_person_cache();
+// The pages in the order of the run, by one thread.
+void write_pages() {
   if (settings.generate_index) {
-    index_individuals();
-    index_surnames(db.index_root);
     output_index(db.index_root);
     output_surnames(db.surname_head);
   }
@@ -140,6 +141,25 @@ void write_output() {
       output_individual(r);
   }
   finish_individual_output();
+}
+
+void write_output() {
+  prepare_person_cache();
+  if (settings.generate_index) {
+    index_individuals();
+    index_surnames(db.index_root);
+  }
+  // Page names under -k, and their warnings, are settled before any page,
+  // whichever thread writes it.
+  if (settings.stable_names && !db.all_individuals.empty())
+    stable_page_file(db.all_individuals.front());
+  // Decided once for the run: pages that may depend on the pages before
+  // them are written in sequence.
+  const int threads = page_threads();
+  if (threads > 1 && pages_are_independent())
+    write_pages_in_parallel(threads);
+  else
+    write_pages();
   if (settings.modern)
     write_site_assets();
   if (settings.remove_stale)

@@ -297,16 +297,17 @@ void collect_identifier(const char** ret) {
 
 // Reads one expression; while skipping it is read but not evaluated. Its
 // steps are read from the text once, and run at every reading.
+void read_whole_expression(expression& e) {
+  read_expression(e);
+  e.end = interp.template_;
+  for (const expression_step& s : e.steps) {
+    if (s.kind == expression_step::too_deep || s.kind == expression_step::unclosed)
+      e.reports_while_skipping = true;
+  }
+}
+
 void variable(page_stream& out) {
-  auto read = [](expression& e) {
-    read_expression(e);
-    e.end = interp.template_;
-    for (const expression_step& s : e.steps) {
-      if (s.kind == expression_step::too_deep || s.kind == expression_step::unclosed)
-        e.reports_while_skipping = true;
-    }
-  };
-  use_parsed(expression_slot(interp.template_), read,
+  use_parsed(expression_slot(interp.template_), read_whole_expression,
              [&out](expression& e) { run_expression(e, out); });
 }
 

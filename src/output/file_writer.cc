@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "progress.h"
 #include "settings.h"
 #include "stale_files.h"
@@ -178,7 +179,7 @@ write_result close_output_file(output_file& f, std::string_view bytes) {
   f.temporary = -1;
   if (!wrote) {
     unlink(f.temporary_path.c_str());
-    std::fprintf(stderr, "Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
+    console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
     file_writer.failed = true;
     return write_result::failed;
   }
@@ -215,7 +216,7 @@ void read_output_file(const std::string& path, page_stream& out) {
 
 void print_creating(const std::string& path) {
   if (!settings.quiet)
-    fprintf(stderr, "Creating %s\n", path.c_str());
+    console_printf("Creating %s\n", path.c_str());
 }
 
 void create_output_directory(const std::string& path) {
@@ -233,7 +234,7 @@ void finish_standard_output() {
   if (std::fclose(stdout) != 0 && !error)
     error = errno;
   if (error) {
-    std::fprintf(stderr, "Failed to write stdout: %s\n", std::strerror(error));
+    console_printf("Failed to write stdout: %s\n", std::strerror(error));
     file_writer.failed = true;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console.h"
 #include "include_files.h"
 #include "interpret.h"
 #include "output.h"
@@ -59,14 +60,17 @@ void write_event_fields(page_stream& out, const event_structure* events, int16_t
 }  // namespace
 
 void output_gendex(individual_record* rt) {
+  write_gendex(rt, output.page);
+}
+
+void write_gendex(individual_record* rt, page_stream& out) {
   const char* path = "GENDEX.txt";
   print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
-    fprintf(stderr, "Failed to create index file %s\n", path);
+    console_printf("Failed to create index file %s\n", path);
     return;
   }
-  page_stream& out = output.page;
   out.clear();
   for (individual_record* r = rt; r; r = r->next) {
     if (r->is_private)
@@ -88,7 +92,7 @@ void output_gendex(individual_record* rt) {
     write_char(out, '\n');
   }
   if (!publish_page(file, out))
-    fprintf(stderr, "Failed to create index file %s\n", path);
+    console_printf("Failed to create index file %s\n", path);
 }
 
 }  // namespace treeweft

@@ -14,7 +14,7 @@
 
 namespace treeweft {
 
-include_files_state include_files;
+thread_local include_files_state include_files;
 
 namespace {
 

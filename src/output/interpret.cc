@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "include_files.h"
 #include "modern.h"
 #include "output.h"
@@ -19,7 +20,8 @@
 
 namespace treeweft {
 
-interpreter_state interp;
+interpreter_state main_interpreter;
+thread_local constinit interpreter_state* current_interpreter = &main_interpreter;
 
 namespace {
 
@@ -74,7 +76,7 @@ void output_error_at(const char* position, const char* msg) {
   } else if (interp.template_start == settings.index_template) {
     name = "index";
   }
-  fprintf(stderr, "Output error: %s template line %ld: %s\n", name, line_of(position), msg);
+  console_printf("Output error: %s template line %ld: %s\n", name, line_of(position), msg);
 }
 
 // Consumes the newline that must end a control line; reports its absence.
@@ -302,6 +304,8 @@ binding* find_variable(const char* name) {
   return nullptr;
 }
 
+}  // namespace
+
 // Reads the control line whose "!" is at interp.template_: the command's
 // name and, for RESET and INCREMENT, the variable's.
 void read_control_line(control_line& c) {
@@ -317,6 +321,8 @@ void read_control_line(control_line& c) {
     c.name_end = interp.template_;
   }
 }
+
+namespace {
 
 binding* variable_of(control_line& c) {
   if (!c.variable)

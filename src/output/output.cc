@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "console.h"
 #include "include_files.h"
 #include "interpret.h"
 #include "settings.h"
@@ -40,6 +41,12 @@ const char* surname_text() {
 
 }  // namespace
 
+void render_individual(individual_record* rt, page_stream& out) {
+  value root{};
+  root.indiv = rt;
+  run_page(out, settings.individual_template, root, T_INDIV);
+}
+
 bool publish_page(output_file& file, const page_stream& out) {
   write_result result = close_output_file(file, out.bytes());
   if (result == write_result::written || result == write_result::unchanged)
@@ -47,21 +54,25 @@ bool publish_page(output_file& file, const page_stream& out) {
   return result != write_result::not_created;
 }
 
+void make_page_directory(const std::string& path, std::string& last_directory) {
+  if (settings.indivs_per_directory == 0)
+    return;
+  std::string directory = path.substr(0, path.rfind('/'));
+  if (directory == last_directory)
+    return;
+  if (settings.stable_names)
+    create_output_directory("p");  // the parent of p/3f
+  create_output_directory(directory);
+  note_created_directory(output_path(directory));
+  last_directory = directory;
+}
+
 void output_individual(individual_record* rt) {
   if (!rt)
     return;
   const int per_file = settings.indivs_per_file;
   std::string path = individual_file(rt);
-  if (settings.indivs_per_directory != 0) {
-    std::string directory = path.substr(0, path.rfind('/'));
-    if (directory != output.last_directory) {
-      if (settings.stable_names)
-        create_output_directory("p");  // the parent of p/3f
-      create_output_directory(directory);
-      note_created_directory(output_path(directory));
-      output.last_directory = directory;
-    }
-  }
+  make_page_directory(path, output.last_directory);
 
   bool first = per_file == 0 || (rt->serial - 1) % per_file == 0;
   if (first || !output.individual_open || output.individual_file.path != path) {
@@ -69,7 +80,7 @@ void output_individual(individual_record* rt) {
     if (first)
       print_creating(path);
     if (!open_output_file(output.individual_file, path)) {
-      std::fprintf(stderr, "Failed to create individual file %s\n", path.c_str());
+      console_printf("Failed to create individual file %s\n", path.c_str());
       return;
     }
     output.individual_open = true;
@@ -79,9 +90,7 @@ void output_individual(individual_record* rt) {
       read_output_file(path, output.individual_page);
   }
 
-  value root{};
-  root.indiv = rt;
-  run_page(output.individual_page, settings.individual_template, root, T_INDIV);
+  render_individual(rt, output.individual_page);
 }
 
 void finish_individual_output() {
@@ -89,44 +98,80 @@ void finish_individual_output() {
     return;
   output.individual_open = false;
   if (!publish_page(output.individual_file, output.individual_page)) {
-    std::fprintf(stderr, "Failed to create individual file %s\n",
-                 output.individual_file.path.c_str());
+    console_printf("Failed to create individual file %s\n", output.individual_file.path.c_str());
   }
 }
 
-void output_index(index_node* inp) {
-  if (!inp || !inp->children)
-    return;
+bool write_index_page(index_node* inp, page_stream& out) {
   std::string path = index_file(inp->id);
   print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
-    std::fprintf(stderr, "Failed to create index file %s\n", path.c_str());
-    return;
+    console_printf("Failed to create index file %s\n", path.c_str());
+    return false;
   }
   // The template walks the children and reaches inp as their PARENT.
-  output.page.clear();
-  run_index_page(output.page, index_text(), inp->children);
-  if (!publish_page(file, output.page)) {
-    std::fprintf(stderr, "Failed to create index file %s\n", path.c_str());
-    return;
+  out.clear();
+  run_index_page(out, index_text(), inp->children);
+  if (!publish_page(file, out)) {
+    console_printf("Failed to create index file %s\n", path.c_str());
+    return false;
   }
+  return true;
+}
+
+void output_index(index_node* inp) {
+  if (!inp || !inp->children || !write_index_page(inp, output.page))
+    return;
   for (index_node* child = inp->children; child; child = child->next)
     output_index(child);
 }
 
-void output_surnames(index_node* inp) {
+void write_surname_page(index_node* inp, page_stream& out) {
   std::string path = surname_file();
   print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
-    std::fprintf(stderr, "Failed to create surnames file %s\n", path.c_str());
+    console_printf("Failed to create surnames file %s\n", path.c_str());
     return;
   }
-  output.page.clear();
-  run_index_page(output.page, surname_text(), inp);
-  if (!publish_page(file, output.page))
-    std::fprintf(stderr, "Failed to create surnames file %s\n", path.c_str());
+  out.clear();
+  run_index_page(out, surname_text(), inp);
+  if (!publish_page(file, out))
+    console_printf("Failed to create surnames file %s\n", path.c_str());
+}
+
+void output_surnames(index_node* inp) {
+  write_surname_page(inp, output.page);
+}
+
+void write_individual_file(std::span<individual_record* const> people, bool begins_file,
+                           page_stream& out) {
+  if (people.empty())
+    return;
+  const std::string path = individual_file(people.front());
+  output_file file;
+  bool open = false;
+  for (size_t k = 0; k < people.size(); ++k) {
+    // As one individual at a time: a file that cannot be made is tried, and
+    // reported, for each of its individuals.
+    const bool first = k == 0 && begins_file;
+    if (!open) {
+      if (first)
+        print_creating(path);
+      if (!open_output_file(file, path)) {
+        console_printf("Failed to create individual file %s\n", path.c_str());
+        continue;
+      }
+      open = true;
+      out.clear();
+      if (!first)
+        read_output_file(path, out);
+    }
+    render_individual(people[k], out);
+  }
+  if (open && !publish_page(file, out))
+    console_printf("Failed to create individual file %s\n", path.c_str());
 }
 
 }  // namespace treeweft

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "file_writer.h"
 #include "interpret.h"
 #include "modern.h"
@@ -302,7 +303,7 @@ bool write_file(const std::string& path, const std::string& text) {
   print_creating(path);
   write_result result = write_output_file(path, text);
   if (result == write_result::not_created)
-    std::fprintf(stderr, "Failed to create file %s\n", path.c_str());
+    console_printf("Failed to create file %s\n", path.c_str());
   return result == write_result::written || result == write_result::unchanged;
 }
 

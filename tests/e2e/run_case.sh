@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs one end-to-end case and compares everything it produced.
-#   run_case.sh PROGRAM CASE_DIR
+#   run_case.sh PROGRAM CASE_DIR [OPTION ...]
+# OPTIONs go before the case's own arguments (as "-j 1" and "-j 8" do, which
+# must change nothing); a case without arguments is about their absence and
+# is skipped (status 77) when options are given.
 # CASE_DIR holds:
 #   args          one argument a line (optional)
 #   stdin         standard input (optional; /dev/null otherwise)
@@ -14,12 +17,17 @@
 set -u
 prog=$(realpath "$1")
 case_dir=$(realpath "$2")
+shift 2
+extra=("$@")
+if [ ${#extra[@]} -gt 0 ] && [ ! -f "$case_dir/args" ]; then
+  exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/in" "$tmp/work" "$tmp/actual/site" "$tmp/expected"
 [ -d "$case_dir/input" ] && cp -R "$case_dir/input/." "$tmp/in/"
 [ -d "$case_dir/before" ] && cp -R "$case_dir/before/." "$tmp/work/"
-args=()
+args=("${extra[@]}")
 if [ -f "$case_dir/args" ]; then
   while IFS= read -r a || [ -n "$a" ]; do args+=("$a"); done <"$case_dir/args"
 fi

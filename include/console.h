@@ -1,0 +1,16 @@
+// Messages on standard error while pages are written. A worker thread keeps
+// the messages of the piece of work it renders, and they are printed in the
+// order of the run when that piece's turn comes.
+#pragma once
+
+#include <string>
+
+namespace treeweft {
+
+/// Where the calling thread's messages go: standard error when null.
+extern thread_local constinit std::string* console_capture;
+
+/// Prints a message for standard error, or keeps it in console_capture.
+[[gnu::format(printf, 1, 2)]] void console_printf(const char* format, ...);
+
+}  // namespace treeweft

@@ -1,0 +1,32 @@
+// Messages on standard error, printed or kept for their turn.
+#include "console.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace treeweft {
+
+thread_local constinit std::string* console_capture = nullptr;
+
+void console_printf(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (!console_capture) {
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    return;
+  }
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  if (n > 0) {
+    size_t at = console_capture->size();
+    console_capture->resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(console_capture->data() + at, static_cast<size_t>(n) + 1, format, again);
+    console_capture->resize(at + static_cast<size_t>(n));
+  }
+  va_end(again);
+  va_end(args);
+}
+
+}  // namespace treeweft

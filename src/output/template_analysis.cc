@@ -1,0 +1,407 @@
+// Whether pages may be written in any order: decided once per run from the
+// templates, read as the interpreter reads them. A page's output may depend
+// on the pages before it only through the interpreter's state (variables,
+// open IF and WHILE lines, the last value) or through a file the run wrote
+// before it; whatever this cannot rule out keeps the run in sequence.
+#include "template_analysis.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "ascii.h"
+#include "interpret.h"
+#include "output.h"
+#include "parsed_text.h"
+#include "settings.h"
+
+namespace treeweft {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The variables of one template: a page leaves nothing to the next in a
+// variable that the template resets before anything else touches it. RESET
+// acts even while output is suppressed, and a loop only jumps back, so the
+// first use in the text is the first use on every page.
+struct variable_uses {
+  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string> reset_first;
+
+  void reset(const std::string& name) {
+    if (seen.insert(name).second)
+      reset_first.insert(name);
+  }
+  bool use(const std::string& name) {
+    seen.insert(name);
+    return reset_first.count(name) != 0;
+  }
+};
+
+// Whether the expression e gets every value it uses on this page: a value
+// that starts from the one the last expression left (an empty expression, a
+// leading "[" or "&") may come from the page before.
+bool expression_is_fresh(const expression& e, variable_uses& variables) {
+  if (!e.steps.empty() && e.steps.front().kind == expression_step::dollar)
+    return true;  // "$$" writes a "$" and uses no value
+  bool fresh = false;
+  std::vector<bool> outer;
+  for (const expression_step& s : e.steps) {
+    switch (s.kind) {
+    case expression_step::root:
+      fresh = true;
+      break;
+    case expression_step::read_variable:
+      if (!variables.use(s.name))
+        return false;
+      fresh = true;
+      break;
+    case expression_step::url:
+    case expression_step::select:
+    case expression_step::apply_index:
+      if (!fresh)
+        return false;
+      break;
+    case expression_step::begin_index:
+      outer.push_back(fresh);
+      break;
+    case expression_step::end_index:
+      fresh = outer.back();
+      outer.pop_back();
+      break;
+    default:
+      break;
+    }
+  }
+  return fresh;
+}
+
+// Reads one template text as the character loop does and records what
+// could carry from page to page. Any malformed control line, unbalanced
+// IF or WHILE or unknown command counts as carrying.
+struct template_reading {
+  variable_uses variables;
+  std::vector<control> open;  // the IF and WHILE lines not yet closed
+  std::vector<name_pattern> includes;
+  bool independent = true;
+
+  const char* expression_at(const char* t) {
+    expression e;
+    interp.template_ = t;
+    read_whole_expression(e);
+    if (!expression_is_fresh(e, variables))
+      independent = false;
+    return e.end;
+  }
+
+  // The position after the newline that must end the line at t.
+  const char* line_end(const char* t) {
+    if (*t != '\n') {
+      independent = false;
+      return t;
+    }
+    return t + 1;
+  }
+
+  void close(control opener) {
+    if (open.empty() || open.back() != opener)
+      independent = false;
+    else
+      open.pop_back();
+  }
+
+  const char* include_at(const char* t) {
+    name_pattern name;
+    for (; *t && *t != '\n'; ++t) {
+      if (*t != '@') {
+        name.push_back({name_token::literal, *t});
+      } else if (t[1] == '@') {
+        name.push_back({name_token::literal, '@'});
+        ++t;
+      } else {
+        name.push_back({name_token::identifier, 0});
+      }
+    }
+    includes.push_back(std::move(name));
+    return t;  // the newline is read as text
+  }
+
+  const char* control_line_at(const char* t) {
+    control_line c;
+    interp.template_ = t;
+    read_control_line(c);
+    switch (c.command) {
+    case control::reset:
+      variables.reset(c.name);
+      return line_end(c.name_end);
+    case control::increment:
+      if (!variables.use(c.name))
+        independent = false;
+      return line_end(c.name_end);
+    case control::if_:
+    case control::while_:
+      open.push_back(c.command);
+      if (open.size() > static_cast<size_t>(stack_size))
+        independent = false;
+      return line_end(expression_at(c.operand));
+    case control::pedigree:
+    case control::chart:
+      return line_end(expression_at(c.operand));
+    case control::else_:
+      if (open.empty() || open.back() != control::if_)
+        independent = false;
+      return line_end(c.operand);
+    case control::endif:
+      close(control::if_);
+      return line_end(c.operand);
+    case control::end:
+      close(control::while_);
+      return line_end(c.operand);
+    case control::next:
+      return line_end(c.operand);
+    case control::include:
+      return include_at(c.operand);
+    case control::none:
+      break;
+    }
+    independent = false;
+    return c.operand;
+  }
+
+  void read(const char* text) {
+    bool start_of_line = true;
+    const char* t = text;
+    while (*t && independent) {
+      if (*t == '\n') {
+        start_of_line = true;
+        ++t;
+      } else if (*t == ' ' || *t == '\t') {
+        ++t;
+      } else if (*t == '!' && start_of_line) {
+        t = control_line_at(t);
+      } else if (*t == '$') {
+        start_of_line = false;
+        t = expression_at(t + 1);
+      } else {
+        start_of_line = false;
+        ++t;
+      }
+    }
+    if (!open.empty())
+      independent = false;
+  }
+};
+
+void add_literal(name_pattern& p, std::string_view text) {
+  for (char c : text)
+    p.push_back({name_token::literal, c});
+}
+
+// file_template applied to base, as page names are made.
+name_pattern file_name(const name_pattern& base) {
+  name_pattern p;
+  for (const char* f = settings.file_template; *f; ++f) {
+    if (f[0] == '%' && f[1] == 's') {
+      p.insert(p.end(), base.begin(), base.end());
+      ++f;
+    } else if (f[0] == '%' && f[1] == '%') {
+      p.push_back({name_token::literal, '%'});
+      ++f;
+    } else {
+      p.push_back({name_token::literal, *f});
+    }
+  }
+  return p;
+}
+
+name_pattern pattern(std::string_view text, name_token::kind_type tail = name_token::literal) {
+  name_pattern p;
+  add_literal(p, text);
+  if (tail != name_token::literal)
+    p.push_back({tail, 0});
+  return p;
+}
+
+name_pattern joined(name_pattern a, const name_pattern& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// A path as it will stand when the run has made its folders: links that
+// exist already are followed, the rest is taken as written.
+fs::path resolved(const fs::path& p) {
+  std::error_code ignored;
+  fs::path r = fs::weakly_canonical(fs::absolute(p, ignored), ignored);
+  return r.empty() ? fs::absolute(p, ignored).lexically_normal() : r;
+}
+
+// The part of p below root ("" for root itself), or false when p lies
+// outside root.
+bool below(const fs::path& p, const fs::path& root, std::string& relative) {
+  fs::path rel = p.lexically_relative(root);
+  if (rel.empty() || *rel.begin() == "..")
+    return false;
+  relative = rel == "." ? "" : rel.generic_string() + "/";
+  return true;
+}
+
+// Whether the include `name` may read a file that the run writes.
+bool include_may_read_output(const name_pattern& name, const std::vector<name_pattern>& written,
+                             const fs::path& root) {
+  size_t leaf_start = 0;  // after the last "/"
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i].kind == name_token::literal && name[i].c == '/')
+      leaf_start = i + 1;
+  }
+  std::string folder;
+  for (size_t i = 0; i < leaf_start; ++i) {
+    if (name[i].kind != name_token::literal)
+      return true;  // an identifier in a folder's name: anywhere at all
+    folder += name[i].c;
+  }
+  const name_pattern leaf(name.begin() + static_cast<long>(leaf_start), name.end());
+  if (folder.size() > 1)
+    folder.pop_back();  // the last "/"
+  const fs::path dir = resolved(folder.empty() ? fs::path(".") : fs::path(folder));
+  std::string relative;
+  if (below(dir, root, relative)) {
+    const name_pattern inside = joined(pattern(relative), leaf);
+    for (const name_pattern& w : written) {
+      if (patterns_meet(inside, w))
+        return true;
+    }
+  }
+  // A link that the name may reach can lead anywhere, into the site too.
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_symlink(error) || !patterns_meet(leaf, pattern(it->path().filename().string())))
+      continue;
+    if (below(resolved(it->path()), root, relative))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// Each pattern is read by a small automaton whose state is a token's index
+// and whether that token, when it repeats, has taken a character yet; the
+// two meet when some text takes both to their ends at once.
+bool patterns_meet(const name_pattern& a, const name_pattern& b) {
+  struct position {
+    size_t token;
+    bool taken;
+  };
+  auto accepts = [](const name_token& t, char c) {
+    switch (t.kind) {
+    case name_token::literal:
+      return ascii_lower(t.c) == ascii_lower(c);
+    case name_token::digits:
+      return is_ascii_digit(c);
+    case name_token::any:
+      return c != '/';
+    case name_token::identifier:
+      return is_ascii_letter(c) || is_ascii_digit(c) || c == '_' || c == '-' || c == '~';
+    }
+    return false;
+  };
+  // The positions reached without reading: a repeated token that has taken
+  // a character, or needs none, may end.
+  auto closure = [](const name_pattern& p, position at, position out[2]) {
+    out[0] = at;
+    if (at.token < p.size() && p[at.token].kind != name_token::literal &&
+        (at.taken || p[at.token].kind == name_token::identifier)) {
+      out[1] = {at.token + 1, false};
+      return 2;
+    }
+    return 1;
+  };
+  auto step = [&](const name_pattern& p, position at, char c, position& to) {
+    if (at.token == p.size() || !accepts(p[at.token], c))
+      return false;
+    to = p[at.token].kind == name_token::literal ? position{at.token + 1, false}
+                                                 : position{at.token, true};
+    return true;
+  };
+  std::vector<char> visited(4 * (a.size() + 1) * (b.size() + 1));
+  auto index = [&](position x, position y) {
+    return ((x.token * 2 + x.taken) * (b.size() + 1) + y.token) * 2 + y.taken;
+  };
+  std::vector<std::pair<position, position>> todo{{{0, false}, {0, false}}};
+  while (!todo.empty()) {
+    auto [x, y] = todo.back();
+    todo.pop_back();
+    if (visited[index(x, y)])
+      continue;
+    visited[index(x, y)] = 1;
+    position xs[2], ys[2];
+    int nx = closure(a, x, xs), ny = closure(b, y, ys);
+    for (int i = 0; i < nx; ++i) {
+      for (int j = 0; j < ny; ++j) {
+        if (xs[i].token == a.size() && ys[j].token == b.size())
+          return true;
+        for (int c = 1; c < 256; ++c) {
+          position tx, ty;
+          if (step(a, xs[i], static_cast<char>(c), tx) && step(b, ys[j], static_cast<char>(c), ty))
+            todo.push_back({tx, ty});
+        }
+      }
+    }
+  }
+  return false;
+}
+
+std::vector<name_pattern> written_file_patterns() {
+  std::vector<name_pattern> w;
+  w.push_back(file_name(pattern("INDEX")));
+  w.push_back(file_name(pattern("IND", name_token::digits)));
+  w.push_back(file_name(pattern("SURNAMES")));
+  w.push_back(pattern("GENDEX.txt"));
+  name_pattern folder = settings.indivs_per_directory != 0
+                            ? joined(pattern("D", name_token::digits), pattern("/"))
+                            : name_pattern{};
+  name_pattern base = settings.indivs_per_file != 0 ? pattern("S", name_token::digits)
+                                                    : name_pattern{{name_token::identifier, 0}};
+  w.push_back(joined(folder, file_name(base)));
+  // Files of the modern site, of stable page names and of the writer itself.
+  w.push_back(pattern("style.css"));
+  w.push_back(pattern("search.htm"));
+  w.push_back(pattern("search/", name_token::any));
+  w.push_back(joined(pattern("p/", name_token::any), pattern("/", name_token::any)));
+  w.push_back(pattern(".treeweft", name_token::any));
+  return w;
+}
+
+bool template_is_independent(const char* text, std::vector<name_pattern>* includes) {
+  const char* saved = interp.template_;
+  template_reading reading;
+  reading.read(text);
+  interp.template_ = saved;
+  if (includes)
+    includes->insert(includes->end(), reading.includes.begin(), reading.includes.end());
+  return reading.independent;
+}
+
+bool pages_are_independent() {
+  const char* texts[] = {
+      settings.individual_template,
+      settings.index_template ? settings.index_template : builtin_index_template,
+      settings.surname_template ? settings.surname_template : builtin_surname_template};
+  std::vector<name_pattern> includes;
+  for (const char* text : texts) {
+    if (text && !template_is_independent(text, &includes))
+      return false;
+  }
+  const std::vector<name_pattern> written = written_file_patterns();
+  const fs::path root = resolved(output_path("."));
+  for (const name_pattern& name : includes) {
+    if (include_may_read_output(name, written, root))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace treeweft

@@ -1,0 +1,2 @@
+!INCREMENT n
+Page ${n} of ${@.XREF}

@@ -1,0 +1,2 @@
+${@.XREF}
+!INCLUDE s0000001.htm
