@@ -26,6 +26,11 @@ std::string stable_directory(std::string_view key);
 /// first use.
 const std::string& stable_page_file(const individual_record* r);
 
+/// Creates p/ and the subdirectory `directory` of it the first time a page
+/// of the run goes there; pages in name order change directory nearly every
+/// time, and most of them would find it made.
+void create_stable_directory(const std::string& directory);
+
 /// Drops the names of the last database, for a new one.
 void forget_stable_names();
 

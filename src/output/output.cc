@@ -8,6 +8,7 @@
 #include "include_files.h"
 #include "interpret.h"
 #include "settings.h"
+#include "stable_names.h"
 
 namespace treeweft {
 
@@ -60,10 +61,12 @@ void make_page_directory(const std::string& path, std::string& last_directory) {
   std::string directory = path.substr(0, path.rfind('/'));
   if (directory == last_directory)
     return;
-  if (settings.stable_names)
-    create_output_directory("p");  // the parent of p/3f
-  create_output_directory(directory);
-  note_created_directory(output_path(directory));
+  if (settings.stable_names) {
+    create_stable_directory(directory);
+  } else {
+    create_output_directory(directory);
+    note_created_directory(output_path(directory));
+  }
   last_directory = directory;
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "ascii.h"
+#include "file_writer.h"
+#include "include_files.h"
 #include "output.h"
 
 namespace treeweft {
@@ -24,6 +26,7 @@ struct stable_names_state {
   std::mutex lock;
   std::atomic<bool> known{false};
   std::unordered_map<const individual_record*, std::string> files;
+  std::unordered_set<std::string> directories;  // made by this run
 };
 
 stable_names_state& stable_names() {
@@ -132,10 +135,22 @@ const std::string& stable_page_file(const individual_record* r) {
   return alone;
 }
 
+void create_stable_directory(const std::string& directory) {
+  stable_names_state& state = stable_names();
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (state.directories.empty())
+    create_output_directory("p");
+  if (!state.directories.insert(directory).second)
+    return;
+  create_output_directory(directory);
+  note_created_directory(output_path(directory));
+}
+
 void forget_stable_names() {
   stable_names_state& state = stable_names();
   std::lock_guard<std::mutex> hold(state.lock);
   state.files.clear();
+  state.directories.clear();
   state.known.store(false, std::memory_order_release);
 }
 
