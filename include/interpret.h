@@ -100,6 +100,9 @@ struct interpreter_state {
   uint64_t pages = 0;              // runs of interpret so far
   long loop_jumps = 0;             // END lines that went back, on this page
   size_t page_start = 0;           // bytes in the output stream when this page began
+  // The least loop budget of a page (see loop_budget); lowered only where
+  // endless loops are made on purpose by the thousand, as in fuzzing.
+  long least_loop_budget = 10'000'000;
   // The line of the last template error: a report counts lines only from
   // there, so each costs what the reading moved since the one before.
   const char* line_text = nullptr;      // the text it lies in

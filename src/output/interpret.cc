@@ -416,7 +416,7 @@ void command(page_stream& out) {
 }
 
 long loop_budget() {
-  constexpr long least = 10'000'000;
+  const long least = interp.least_loop_budget;
   long records = static_cast<long>(db.total_individuals) + db.total_families + db.total_sources +
                  db.total_events + db.total_notes;
   return std::max(least, 4 * records);

@@ -48,13 +48,10 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 declare -A max_len=([line_reader_fuzz]=1048576 [template_fuzz]=16384 [run_fuzz]=65536)
-# An endless loop runs until its page has used its budget of iterations or
-# output, which takes the instrumented template target up to a minute.
-declare -A timeout=([line_reader_fuzz]=30 [template_fuzz]=120 [run_fuzz]=30)
 pids=()
 for target in line_reader_fuzz template_fuzz run_fuzz; do
   # shellcheck disable=SC2086
-  "$build/$target" -max_total_time="$seconds" -timeout="${timeout[$target]}" -rss_limit_mb=2048 \
+  "$build/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
     -max_len="${max_len[$target]}" -dict="$here/treeweft.dict" \
     -artifact_prefix="$artifacts/$target-" -print_final_stats=1 ${FUZZ_FLAGS:-} \
     "$corpus/$target" >"$build/$target.log" 2>&1 &
