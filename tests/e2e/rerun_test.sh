@@ -92,6 +92,15 @@ expected=$'Ann /SMITH/ p/f5/i3.htm\nJohn /SMITH/ p/28/5a1e0c.htm\nMary /JONES/ p
 result=$("$check" born) || fail "-k links: $result"
 grep -q 'HREF="../../index.htm"' born/p/f5/i3.htm || fail "-k: no link to ../../index.htm"
 
+# -m implies -k: its stylesheet, search and index links climb out of p/3f
+# too (the check reads lower-case href and src as HREF).
+run modern -m ../born.ged
+cp -R modern modern-links
+find modern-links -name '*.htm' -exec sed -i 's/href="/HREF="/g; s/src="/HREF="/g' {} +
+grep -q 'HREF="../../style.css"' modern-links/p/f5/i3.htm || fail "-m: no ../../style.css"
+result=$("$check" modern-links) || fail "-m links: $result"
+grep -q '"p/28/5a1e0c.htm"' modern/search/*.js || fail "-m: the search data lacks p/28/5a1e0c.htm"
+
 # Someone named to sort first, and identifiers renumbered: the pages of
 # everyone else stay where they were; only those keyed by identifier and
 # renumbered move, since their key is what changed.
