@@ -26,6 +26,10 @@ std::string stable_directory(std::string_view key);
 /// first use.
 const std::string& stable_page_file(const individual_record* r);
 
+/// Names the pages of every individual now, if not yet done, with the
+/// warnings of keys that meet.
+void name_stable_pages();
+
 /// Creates p/ and the subdirectory `directory` of it the first time a page
 /// of the run goes there; pages in name order change directory nearly every
 /// time, and most of them would find it made.

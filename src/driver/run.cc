@@ -251,6 +251,9 @@ void run(int argc, char** argv) {
   }
   number_individuals();
   warn_of_large_charts();
+  // Before any page, so that warnings of names that meet come in one place.
+  if (settings.stable_names)
+    name_stable_pages();
   // Omitted individuals have no place in the index.
   settings.index_depth =
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);

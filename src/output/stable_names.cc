@@ -116,7 +116,7 @@ std::string stable_directory(std::string_view key) {
   return directory;
 }
 
-const std::string& stable_page_file(const individual_record* r) {
+void name_stable_pages() {
   stable_names_state& state = stable_names();
   if (!state.known.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> hold(state.lock);
@@ -125,6 +125,11 @@ const std::string& stable_page_file(const individual_record* r) {
       state.known.store(true, std::memory_order_release);
     }
   }
+}
+
+const std::string& stable_page_file(const individual_record* r) {
+  stable_names_state& state = stable_names();
+  name_stable_pages();
   auto it = state.files.find(r);
   if (it != state.files.end())
     return it->second;
