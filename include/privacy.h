@@ -21,8 +21,9 @@ constexpr int no_year = INT_MAX;
 /// Julian, and digits only inside a parenthesised phrase.
 int latest_year(const char* date);
 
-/// "privacy" or "confidential" when the first word of a RESN text is one of
-/// them, in any case; null otherwise ("locked" restricts nothing here).
+/// "privacy" or "confidential" when the first word of a RESN text, or of an
+/// item of a comma-separated list of them, is one of these in any case; null
+/// otherwise ("locked" restricts nothing here).
 const char* restriction_of(const char* text);
 
 /// What is known of an individual and its nearest relatives. Each year is

@@ -307,12 +307,20 @@ int latest_year(const char* date) {
 const char* restriction_of(const char* text) {
   if (!text)
     return nullptr;
-  std::string_view word(text, std::strcspn(text, " "));
-  if (same_ignoring_case(word, "privacy"))
-    return "privacy";
-  if (same_ignoring_case(word, "confidential"))
-    return "confidential";
-  return nullptr;
+  // A word ends at a blank, a tab or a comma. Newer files give a list of
+  // restrictions ("LOCKED, PRIVACY") in any order: the first word of each
+  // item counts, so a listed restriction is never missed.
+  for (const char* item = text;;) {
+    std::string_view word(item, std::strcspn(item, " \t,"));
+    if (same_ignoring_case(word, "privacy"))
+      return "privacy";
+    if (same_ignoring_case(word, "confidential"))
+      return "confidential";
+    item = std::strchr(item, ',');
+    if (!item)
+      return nullptr;
+    item += std::strspn(item + 1, " \t") + 1;
+  }
 }
 
 bool is_presumed_living(const privacy_evidence& e, int reference_year, int maximum_age) {

@@ -55,6 +55,13 @@ TEST(Restriction, FirstWordInAnyCase) {
   EXPECT_EQ(restriction_of("privacyx"), nullptr);
   EXPECT_EQ(restriction_of(" privacy"), nullptr);
   EXPECT_EQ(restriction_of(""), nullptr);
+  // A word ends at a tab or a comma too; every item of a list counts.
+  EXPECT_STREQ(restriction_of("privacy\t"), "privacy");
+  EXPECT_STREQ(restriction_of("CONFIDENTIAL, LOCKED"), "confidential");
+  EXPECT_STREQ(restriction_of("LOCKED, PRIVACY"), "privacy");
+  EXPECT_STREQ(restriction_of("locked,confidential"), "confidential");
+  EXPECT_EQ(restriction_of("locked, locked"), nullptr);
+  EXPECT_EQ(restriction_of("locked,"), nullptr);
 }
 
 // Each rule at its boundary with reference year 2000 and maximum age 100:
