@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   interp = interpreter_state{};
   // Endless loops are common here: a smaller budget ends them sooner.
-  interp.least_loop_budget = 100'000;
+  interp.least_loop_budget = 10'000;
   settings.pedigree_depth = static_cast<int16_t>(data[0] / 3 % 6);
   settings.indivs_per_file = data[0] & 0x80 ? 0 : 10;
   settings.indivs_per_directory = data[0] & 0x40 ? 0 : 100;
