@@ -22,18 +22,24 @@ endforeach()
 # The built-in templates, printed by the program itself without the banner,
 # as a start for templates of one's own.
 set(TREEWEFT_TEMPLATES)
-foreach(kind individual index surname)
-  if(kind STREQUAL individual)
+# The modern site's set (-m) beside the classic one.
+foreach(kind individual index surname modern-individual modern-index modern-surname)
+  if(kind MATCHES "individual$")
     set(letter t)
-  elseif(kind STREQUAL index)
+  elseif(kind MATCHES "index$")
     set(letter T)
   else()
     set(letter S)
   endif()
+  if(kind MATCHES "^modern-")
+    set(site_option -m)
+  else()
+    set(site_option "")
+  endif()
   add_custom_command(
     OUTPUT ${TREEWEFT_DIST_DIR}/${kind}.tpl
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:treeweft> -DLETTER=${letter}
-            -DOUTPUT=${TREEWEFT_DIST_DIR}/${kind}.tpl
+            -DSITE_OPTION=${site_option} -DOUTPUT=${TREEWEFT_DIST_DIR}/${kind}.tpl
             -P ${PROJECT_SOURCE_DIR}/cmake/print_template.cmake
     DEPENDS treeweft ${PROJECT_SOURCE_DIR}/cmake/print_template.cmake
     VERBATIM)
