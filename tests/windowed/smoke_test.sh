@@ -84,7 +84,9 @@ export HOME=$tmp/home  # the form's remembered choices
 mkdir -p "$tmp/typed-in" "$HOME"
 cp "$fixture" "$tmp/typed-in/typed"
 echo "-c" >"$tmp/typed-in/form"
-timeout 150 xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$1" "$2" --under-x "$tmp"
+# A display number of its own, so that window tests of other builds on the
+# same machine cannot take the same one.
+timeout 150 xvfb-run -a -n "$((100 + RANDOM % 800))" -s '-screen 0 1024x768x24' bash "$0" "$1" "$2" --under-x "$tmp"
 
 fail=0
 check_run() {  # NAME STATUS TITLE

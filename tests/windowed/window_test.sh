@@ -133,7 +133,9 @@ mkdir -p "$tmp/home"
 # The browser records the page it is given.
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.got"\n' >"$tmp/browser"
 chmod +x "$tmp/browser"
-timeout 150 xvfb-run -a -s '-screen 0 1024x800x24' bash "$0" "$1" "$2" "$shots" --under-x "$tmp"
+# A display number of its own, so that window tests of other builds on the
+# same machine cannot take the same one.
+timeout 150 xvfb-run -a -n "$((100 + RANDOM % 800))" -s '-screen 0 1024x800x24' bash "$0" "$1" "$2" "$shots" --under-x "$tmp"
 
 fail=0
 expect() {  # WHAT ACTUAL EXPECTED
