@@ -68,6 +68,7 @@ struct record_lines {
   const char* restriction = nullptr;
   bool cremated = false;
   std::vector<const event_structure*> restricted_events;
+  std::vector<const char*> restricted_titles;  // TITL texts, as stored
 };
 
 const char* restriction_below(const node* np) {
@@ -90,6 +91,8 @@ record_lines read_lines(const node* np) {
       lines.cremated = true;
     } else if (is_event_tag(code_of(c)) && c->hook && restriction_below(c)) {
       lines.restricted_events.push_back(static_cast<const event_structure*>(c->hook));
+    } else if (code_of(c) == TAG_TITL && restriction_below(c)) {
+      lines.restricted_titles.push_back(c->rest);
     }
   }
   return lines;
@@ -143,6 +146,9 @@ void read_records(privacy_pass& pass, node* first) {
       e.birth = years.of_code;
       pass.evidence.push_back(e);
       drop_restricted_events(r, lines.restricted_events);
+      // A title is an attribute like the events: restricted, it is not shown.
+      if (std::ranges::find(lines.restricted_titles, r->title) != lines.restricted_titles.end())
+        r->title = nullptr;
     } else if (code_of(np) == TAG_FAM) {
       auto* f = static_cast<family_record*>(np->hook);
       f->ordinal = static_cast<int>(pass.families.size());
