@@ -105,6 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   work = root / "a" / "b" / "work";
   fs::create_directories(work);
   fs::current_path(work);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  });
   return 0;
 }
 

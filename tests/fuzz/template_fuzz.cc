@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "database.h"
@@ -57,9 +58,10 @@ bool refused(const char* text, size_t n) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::quiet_messages();
   // Includes read from a folder of their own, holding one picture file.
-  char folder[] = "/tmp/treeweft-template-fuzz-XXXXXX";
+  static char folder[] = "/tmp/treeweft-template-fuzz-XXXXXX";
   if (!mkdtemp(folder) || chdir(folder) != 0)
     std::abort();
+  std::atexit([] { std::filesystem::remove_all(folder); });
   if (FILE* f = std::fopen("I1.img", "w")) {
     std::fputs("<IMG SRC=\"i1.gif\">\n$@.NAME\n!IF @\n", f);
     std::fclose(f);
