@@ -33,6 +33,9 @@ skip=""
 if [ "$(id -u)" -eq 0 ]; then
   run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   "${run_as[@]}" true 2>/dev/null || skip="cannot run as nobody"
+  # The program may lie in a folder that nobody cannot enter.
+  [ -n "$skip" ] || "${run_as[@]}" "$prog" -v >/dev/null 2>&1 ||
+    skip="nobody cannot run $prog"
 fi
 if [ -n "$skip" ]; then
   echo "unwritable-folder: skipped, $skip"
