@@ -41,27 +41,6 @@ std::vector<std::string> parts_of(std::string_view path) {
   return parts;
 }
 
-std::string old_list_text() {
-  std::string text;
-  int fd = open(output_path(file_list_name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0)
-    return text;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char piece[1 << 16];
-    for (;;) {
-      ssize_t n = read(fd, piece, sizeof piece);
-      if (n < 0 && errno == EINTR)
-        continue;
-      if (n <= 0)
-        break;
-      text.append(piece, static_cast<size_t>(n));
-    }
-  }
-  close(fd);
-  return text;
-}
-
 // Folders are opened one at a time from the output folder without following
 // a symbolic link, so that nothing outside the folder can be reached even if
 // the tree changes while the run looks at it.
@@ -143,7 +122,9 @@ void remove_stale_files() {
 
   int root = open(output_path(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (root >= 0) {
-    for (const std::string& entry : read_file_list(old_list_text())) {
+    page_stream old_list;
+    read_output_file(file_list_name, old_list);
+    for (const std::string& entry : read_file_list(old_list.bytes())) {
       if (!state.paths.count(entry))
         remove_entry(root, entry);
     }
