@@ -2,6 +2,9 @@
 // case here, whatever the locale; every other byte stays as it is.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace treeweft {
 
 constexpr bool is_ascii_digit(char c) {
@@ -22,6 +25,14 @@ constexpr char ascii_lower(char c) {
 }
 constexpr char ascii_upper(char c) {
   return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+/// s with A to Z turned into a to z.
+inline std::string ascii_lowered(std::string_view s) {
+  std::string lowered(s);
+  for (char& c : lowered)
+    c = ascii_lower(c);
+  return lowered;
 }
 
 }  // namespace treeweft

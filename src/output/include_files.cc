@@ -43,15 +43,6 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
-// Names that differ only in the case of A to Z may be one file where the file
-// system ignores case; a listing holds them alike, and the open decides.
-std::string folded(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    c = ascii_lower(c);
-  return s;
-}
-
 // The directory path of a plain path ("" for the working directory) and the
 // name in it.
 std::pair<std::string, std::string_view> split(std::string_view path) {
@@ -106,7 +97,9 @@ void read_listing(directory_listing& listing, const std::string& dir) {
       usable = false;
       break;
     }
-    listing.names.insert(folded(e->d_name));
+    // Names that differ only in the case of A to Z may be one file where the
+    // file system ignores case; a listing holds them alike, and the open decides.
+    listing.names.insert(ascii_lowered(e->d_name));
   }
   listing.usable = usable && errno == 0;
   closedir(d);
@@ -124,7 +117,7 @@ bool may_exist(const std::string& path) {
     return false;
   if (!listing->read)
     read_listing(*listing, dir);
-  return !listing->usable || listing->names.contains(folded(name));
+  return !listing->usable || listing->names.contains(ascii_lowered(name));
 }
 
 }  // namespace
@@ -152,7 +145,7 @@ void note_created_file(const std::string& path) {
   }
   directory_listing* listing = s.noted_listing;
   if (listing && listing->read && listing->usable)
-    listing->names.insert(folded(name));
+    listing->names.insert(ascii_lowered(name));
 }
 
 void note_created_directory(const std::string& path) {

@@ -95,15 +95,6 @@ identifier_names_state& identifier_names() {
   return state;
 }
 
-std::string folded(const char* id) {
-  std::string s = id;
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
 // Two identifiers that differ only in the case of letters are case twins:
 // pages are created under lower-case names, where both would meet.
 void find_case_twins(identifier_names_state& state) {
@@ -111,7 +102,7 @@ void find_case_twins(identifier_names_state& state) {
   for (const individual_record* r : db.all_individuals) {
     if (!r->xref)
       continue;
-    auto [it, inserted] = first_by_folded.emplace(folded(r->xref), r->xref);
+    auto [it, inserted] = first_by_folded.emplace(ascii_lowered(r->xref), r->xref);
     if (!inserted && std::strcmp(it->second, r->xref) != 0) {
       state.twins.insert(it->second);
       state.twins.insert(r->xref);

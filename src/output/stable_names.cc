@@ -34,15 +34,9 @@ stable_names_state& stable_names() {
   return state;
 }
 
-std::string lowered(std::string s) {
-  for (char& c : s)
-    c = ascii_lower(c);
-  return s;
-}
-
 // The file of a page whose key has the safe name base, in directory.
 std::string file_in(const std::string& directory, const std::string& base) {
-  return lowered(directory + '/' + apply_file_template(base));
+  return ascii_lowered(directory + '/' + apply_file_template(base));
 }
 
 struct named {
