@@ -13,21 +13,6 @@ namespace treeweft {
 
 namespace {
 
-// The individual that the selector FATHER or MOTHER gives for r.
-individual_record* parent(individual_record* r, const char* which) {
-  if (!r)
-    return nullptr;
-  const value saved_value = interp.current_value;
-  const record_type saved_type = interp.current_type;
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-  apply_selector(resolved_selector(which));
-  individual_record* found = interp.current_type == T_INDIV ? interp.current_value.indiv : nullptr;
-  interp.current_value = saved_value;
-  interp.current_type = saved_type;
-  return found;
-}
-
 std::string url_of(individual_record* r) {
   const value saved_value = interp.current_value;
   const record_type saved_type = interp.current_type;
@@ -64,8 +49,8 @@ void write_person(std::string& out, individual_record* r, int generation, int de
   write_box(out, r, generation == 0);
   if (generation < depth) {
     out += "<div class=\"parents\">\n";
-    write_person(out, parent(r, "FATHER"), generation + 1, depth);
-    write_person(out, parent(r, "MOTHER"), generation + 1, depth);
+    write_person(out, father_of(r), generation + 1, depth);
+    write_person(out, mother_of(r), generation + 1, depth);
     out += "</div>\n";
   }
   out += "</div>\n";
