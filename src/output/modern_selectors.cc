@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "ascii.h"
 #include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
@@ -256,8 +257,8 @@ const char* surname_initial(const index_node* n) {
   std::string initial(initial_of(n));
   if (initial.empty())
     return "?";  // names without a surname gather under one sign
-  if (initial.size() == 1 && initial[0] >= 'a' && initial[0] <= 'z')
-    initial[0] = static_cast<char>(initial[0] - 'a' + 'A');
+  if (initial.size() == 1)
+    initial[0] = ascii_upper(initial[0]);
   return keep(initial);
 }
 
@@ -286,10 +287,8 @@ const char* event_label(const event_structure* e) {
   if (!e || !e->tag)
     return "";
   std::string label = e->tag->pname[default_language];
-  for (size_t i = 1; i < label.size(); ++i) {
-    if (label[i] >= 'A' && label[i] <= 'Z')
-      label[i] = static_cast<char>(label[i] - 'A' + 'a');
-  }
+  for (size_t i = 1; i < label.size(); ++i)
+    label[i] = ascii_lower(label[i]);
   return keep(label);
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "ascii.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
+#include "utf8.h"
 
 namespace treeweft {
 
@@ -62,8 +64,7 @@ std::string fold_of(char32_t c, bool& known) {
     return "";
   }
   std::string out;
-  out += static_cast<char>(0xC0 | (lower >> 6));
-  out += static_cast<char>(0x80 | (lower & 0x3F));
+  append_utf8(out, lower);
   return out;
 }
 
@@ -179,10 +180,9 @@ std::vector<std::string> search_words(const std::string& name) {
     size_t start = i;
     char32_t c = next_code_point(name, i);
     if (c < 0x80) {
-      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-        word += static_cast<char>(c);
-      else if (c >= 'A' && c <= 'Z')
-        word += static_cast<char>(c - 'A' + 'a');
+      char ascii = static_cast<char>(c);
+      if (is_ascii_letter(ascii) || is_ascii_digit(ascii))
+        word += ascii_lower(ascii);
       else if (c != '\'')
         end_word();
       continue;
