@@ -3,6 +3,7 @@
 // with HTML and the stylesheet alone.
 #include <string>
 
+#include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"

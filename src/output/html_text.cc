@@ -21,6 +21,19 @@ const char* html_entity(char c) {
   }
 }
 
+std::string html_escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (const char* entity = html_entity(c)) {
+      out += entity;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void write_data_text(page_stream& out, std::string_view text) {
   if (!settings.escape_text) {
     write_bytes(out, text.data(), text.size());

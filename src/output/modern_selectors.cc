@@ -115,19 +115,6 @@ std::string_view initial_of(const index_node* n) {
 
 }  // namespace
 
-std::string html_escaped(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (const char* entity = html_entity(c)) {
-      out += entity;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 const char* person_life_span(const individual_record* r) {
   if (!r)
     return "";
