@@ -40,6 +40,22 @@ const char* surname_text() {
   return settings.surname_template ? settings.surname_template : builtin_surname_template;
 }
 
+// Writes the index or surname page at path, the template text run from
+// root; `kind` names the page in the message when it cannot be made.
+bool write_listing_page(const std::string& path, const char* kind, const char* text,
+                        index_node* root, page_stream& out) {
+  print_creating(path);
+  output_file file;
+  if (open_output_file(file, path)) {
+    out.clear();
+    run_index_page(out, text, root);
+    if (publish_page(file, out))
+      return true;
+  }
+  console_printf("Failed to create %s file %s\n", kind, path.c_str());
+  return false;
+}
+
 }  // namespace
 
 void render_individual(individual_record* rt, page_stream& out) {
@@ -106,21 +122,8 @@ void finish_individual_output() {
 }
 
 bool write_index_page(index_node* inp, page_stream& out) {
-  std::string path = index_file(inp->id);
-  print_creating(path);
-  output_file file;
-  if (!open_output_file(file, path)) {
-    console_printf("Failed to create index file %s\n", path.c_str());
-    return false;
-  }
   // The template walks the children and reaches inp as their PARENT.
-  out.clear();
-  run_index_page(out, index_text(), inp->children);
-  if (!publish_page(file, out)) {
-    console_printf("Failed to create index file %s\n", path.c_str());
-    return false;
-  }
-  return true;
+  return write_listing_page(index_file(inp->id), "index", index_text(), inp->children, out);
 }
 
 void output_index(index_node* inp) {
@@ -131,17 +134,7 @@ void output_index(index_node* inp) {
 }
 
 void write_surname_page(index_node* inp, page_stream& out) {
-  std::string path = surname_file();
-  print_creating(path);
-  output_file file;
-  if (!open_output_file(file, path)) {
-    console_printf("Failed to create surnames file %s\n", path.c_str());
-    return;
-  }
-  out.clear();
-  run_index_page(out, surname_text(), inp);
-  if (!publish_page(file, out))
-    console_printf("Failed to create surnames file %s\n", path.c_str());
+  write_listing_page(surname_file(), "surnames", surname_text(), inp, out);
 }
 
 void output_surnames(index_node* inp) {
