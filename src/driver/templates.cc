@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ascii.h"
 #include "driver.h"
 #include "output.h"
 #include "settings.h"
@@ -112,10 +113,7 @@ bool starts_with_tag(std::string_view text, std::string_view upper_tag) {
   if (text.size() < upper_tag.size())
     return false;
   for (size_t i = 0; i < upper_tag.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper_tag[i])
+    if (ascii_upper(text[i]) != upper_tag[i])
       return false;
   }
   return true;
