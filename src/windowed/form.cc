@@ -14,11 +14,11 @@ std::string absolute_name(const std::string& name, const std::string& working_di
   return (std::filesystem::path(working_directory) / name).lexically_normal().string();
 }
 
+}  // namespace
+
 bool offers(std::string_view offered, char letter) {
   return offered.find(letter) != std::string_view::npos;
 }
-
-}  // namespace
 
 std::string default_output_folder(std::string_view input) {
   std::string_view::size_type slash = input.rfind('/');

@@ -51,6 +51,9 @@ std::string default_output_folder(std::string_view input);
 /// The option letters a help text lists, one per line that starts " -X".
 std::string offered_option_letters(std::string_view help_text);
 
+/// Whether `offered`, a set of option letters, holds `letter`.
+bool offers(std::string_view offered, char letter);
+
 /// Turns `choices` into a run. `offered` holds the option letters the driver
 /// offers: a choice whose option is missing adds nothing, and without -o the
 /// child runs in the output folder instead. Names of files and folders are

@@ -23,10 +23,6 @@ namespace {
 
 const int gap = 5, row = 28, label = 130, button = 130;
 
-bool offers(const form_panel& f, char letter) {
-  return f.offered.find(letter) != std::string::npos;
-}
-
 void changed(Fl_Widget*, void* data) {
   show_command_line(static_cast<form_panel*>(data));
 }
@@ -136,14 +132,14 @@ int build_form(form_panel* f, int y, int w, const std::string& offered) {
 
   Fl_Group* line = fixed_row(y, w);
   f->modern = check(f, label, y, 120, "&Modern site", false);
-  offer(f->modern, offers(*f, 'm'));
+  offer(f->modern, offers(f->offered, 'm'));
   f->privacy = new Fl_Choice(label + 190, y, 150, row, "Pri&vacy:");
   f->privacy->add("everyone shown");
   for (const char* mode : privacy_modes)
     f->privacy->add(mode);
   f->privacy->value(1);
   f->privacy->callback(changed, f);
-  offer(f->privacy, offers(*f, 'l'));
+  offer(f->privacy, offers(f->offered, 'l'));
   f->generations = new Fl_Spinner(label + 440, y, 55, row, "Generations:");
   f->generations->range(0, 15);
   f->generations->step(1);
@@ -161,7 +157,7 @@ int build_form(form_panel* f, int y, int w, const std::string& offered) {
     f->charset->add(name);
   f->charset->value(0);
   f->charset->callback(changed, f);
-  offer(f->charset, offers(*f, 'e'));
+  offer(f->charset, offers(f->offered, 'e'));
   f->index_pages = check(f, label + 170, y, 120, "&Index pages", true);
   f->gendex = check(f, label + 300, y, 120, "GEN&DEX.txt", true);
   f->gendex->tooltip("Written with the index pages; without them, -g asks for it");
