@@ -11,36 +11,13 @@
 #include "charset.h"
 #include "gedcom.h"
 #include "settings.h"
+#include "utf8.h"
 
 namespace treeweft {
 
 namespace {
 
 constexpr size_t block_size = 1 << 20;
-
-// Writes code point c as UTF-8 at out; returns the number of bytes written.
-size_t put_utf8(char32_t c, char* out) {
-  if (c < 0x80) {
-    out[0] = static_cast<char>(c);
-    return 1;
-  }
-  if (c < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (c >> 6));
-    out[1] = static_cast<char>(0x80 | (c & 0x3F));
-    return 2;
-  }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
-}
 
 // The length of the line that [start, end) ends with, counted from the
 // line end before it (or from start when there is none in the range).
@@ -90,9 +67,8 @@ void read_all(FILE* f, input_text& in) {
 std::string decode_utf16(const char* bytes, size_t n, bool big_endian) {
   constexpr char32_t replacement = 0xFFFD;
   // Three bytes a unit at most, and the terminating NUL the reader adds.
-  std::string text(n / 2 * 3 + 1, '\0');
-  char* out = text.data();
-  size_t w = 0;
+  std::string text;
+  text.reserve(n / 2 * 3 + 1);
   const auto* raw = reinterpret_cast<const unsigned char*>(bytes);
   unsigned pending = 0;  // a high surrogate awaiting its low half
   for (size_t i = 0; i + 1 < n; i += 2) {
@@ -101,22 +77,21 @@ std::string decode_utf16(const char* bytes, size_t n, bool big_endian) {
     bool low = u >= 0xDC00 && u <= 0xDFFF;
     if (pending) {
       if (low) {
-        w += put_utf8(0x10000 + ((pending - 0xD800) << 10) + (u - 0xDC00), out + w);
+        append_utf8(text, 0x10000 + ((pending - 0xD800) << 10) + (u - 0xDC00));
         pending = 0;
         continue;
       }
-      w += put_utf8(replacement, out + w);
+      append_utf8(text, replacement);
       pending = 0;
     }
     if (high) {
       pending = u;
     } else {
-      w += put_utf8(low ? replacement : u, out + w);
+      append_utf8(text, low ? replacement : u);
     }
   }
   if (pending)
-    w += put_utf8(replacement, out + w);
-  text.resize(w);
+    append_utf8(text, replacement);
   return text;
 }
 
