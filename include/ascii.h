@@ -27,6 +27,17 @@ constexpr char ascii_upper(char c) {
   return is_ascii_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+/// Whether text, read in any case, is upper (which is written in capitals).
+constexpr bool equals_ignoring_case(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size())
+    return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (ascii_upper(text[i]) != upper[i])
+      return false;
+  }
+  return true;
+}
+
 /// s with A to Z turned into a to z.
 inline std::string ascii_lowered(std::string_view s) {
   std::string lowered(s);

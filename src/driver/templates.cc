@@ -110,13 +110,7 @@ struct person_link {
 };
 
 bool starts_with_tag(std::string_view text, std::string_view upper_tag) {
-  if (text.size() < upper_tag.size())
-    return false;
-  for (size_t i = 0; i < upper_tag.size(); ++i) {
-    if (ascii_upper(text[i]) != upper_tag[i])
-      return false;
-  }
-  return true;
+  return equals_ignoring_case(text.substr(0, upper_tag.size()), upper_tag);
 }
 
 person_link find_person_link(std::string_view line) {

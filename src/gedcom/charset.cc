@@ -31,15 +31,6 @@ const charset_name charset_names[] = {
     {"LATIN1", charset::latin1},      {"ISO-8859-1", charset::latin1},
 };
 
-bool same_letters(std::string_view a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i) {
-    if (ascii_upper(a[i]) != b[i])
-      return false;
-  }
-  return i == a.size() && !b[i];
-}
-
 std::string_view trim_blanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
     s.remove_prefix(1);
@@ -172,7 +163,7 @@ std::string decode_code_page(std::string_view text, const char16_t* high) {
 charset find_charset(std::string_view name) {
   name = trim_blanks(name);
   for (const charset_name& n : charset_names) {
-    if (same_letters(name, n.name))
+    if (equals_ignoring_case(name, n.name))
       return n.set;
   }
   return charset::unknown;

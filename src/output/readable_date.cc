@@ -23,17 +23,6 @@ bool all_digits(std::string_view s) {
   return true;
 }
 
-// Equal to keyword, which is upper case, when read in any case.
-bool is(std::string_view word, std::string_view keyword) {
-  if (word.size() != keyword.size())
-    return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    if (ascii_upper(word[i]) != keyword[i])
-      return false;
-  }
-  return true;
-}
-
 words split_words(std::string_view text) {
   words out;
   size_t i = 0;
@@ -99,7 +88,7 @@ const calendar calendars[] = {
 
 const char* find_month(const calendar& cal, std::string_view word) {
   for (size_t i = 0; i < cal.month_count; ++i) {
-    if (is(word, cal.months[i].code))
+    if (equals_ignoring_case(word, cal.months[i].code))
       return cal.months[i].name;
   }
   return nullptr;
@@ -125,7 +114,7 @@ std::optional<std::string> read_date(words w) {
       escape += " " + std::string(w[used++]);
     cal = nullptr;
     for (const calendar& c : calendars) {
-      if (is(escape, c.escape))
+      if (equals_ignoring_case(escape, c.escape))
         cal = &c;
     }
     if (!cal)
@@ -133,7 +122,9 @@ std::optional<std::string> read_date(words w) {
     w.erase(w.begin(), w.begin() + static_cast<long>(used));
   }
   bool before_christ = false;
-  if (!w.empty() && (is(w.back(), "B.C.") || is(w.back(), "BC") || is(w.back(), "(B.C.)"))) {
+  if (!w.empty() &&
+      (equals_ignoring_case(w.back(), "B.C.") || equals_ignoring_case(w.back(), "BC") ||
+       equals_ignoring_case(w.back(), "(B.C.)"))) {
     before_christ = true;
     w.pop_back();
   }
@@ -170,7 +161,7 @@ std::optional<std::string> read_date(words w) {
 // it is missing or either side is empty.
 std::optional<std::pair<words, words>> split_at(const words& w, std::string_view keyword) {
   for (size_t i = 1; i + 1 < w.size(); ++i) {
-    if (is(w[i], keyword))
+    if (equals_ignoring_case(w[i], keyword))
       return std::make_pair(words(w.begin(), w.begin() + static_cast<long>(i)),
                             words(w.begin() + static_cast<long>(i) + 1, w.end()));
   }
@@ -215,26 +206,26 @@ std::optional<std::string> read_date_value(std::string_view text) {
     return std::nullopt;
   words rest(w.begin() + 1, w.end());
   for (const prefix_word& p : single_date_prefixes) {
-    if (is(w[0], p.keyword)) {
+    if (equals_ignoring_case(w[0], p.keyword)) {
       auto d = read_date(rest);
       return d ? std::optional<std::string>(p.words + *d) : std::nullopt;
     }
   }
-  if (is(w[0], "BET")) {
+  if (equals_ignoring_case(w[0], "BET")) {
     auto parts = split_at(rest, "AND");
     return parts ? two_dates(*parts, "between ", " and ") : std::nullopt;
   }
-  if (is(w[0], "FROM")) {
+  if (equals_ignoring_case(w[0], "FROM")) {
     if (auto parts = split_at(rest, "TO"))
       return two_dates(*parts, "from ", " to ");
     auto d = read_date(rest);
     return d ? std::optional<std::string>("from " + *d) : std::nullopt;
   }
-  if (is(w[0], "TO")) {
+  if (equals_ignoring_case(w[0], "TO")) {
     auto d = read_date(rest);
     return d ? std::optional<std::string>("to " + *d) : std::nullopt;
   }
-  if (is(w[0], "INT")) {
+  if (equals_ignoring_case(w[0], "INT")) {
     // "INT 1900 (the flood)": the date, then the phrase it was read from.
     size_t after_keyword = static_cast<size_t>(w[0].data() - text.data()) + w[0].size();
     size_t open = text.find('(', after_keyword);
