@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "include_files.h"
 #include "interpret.h"
 
 namespace treeweft {
@@ -88,6 +89,12 @@ struct control_line {
   std::string name;               // RESET, INCREMENT: the variable
   const char* name_end = nullptr;
   binding* variable = nullptr;  // its binding, once made
+  // INCLUDE: the name's text between its "@"s ("@@" read as "@"), where
+  // each "@" was read, and the end of the line.
+  std::vector<std::string> pieces;
+  std::vector<const char*> identifiers;
+  const char* include_end = nullptr;
+  include_memo memo;  // what the listings tell of the names it gives
 };
 
 /// What has been read of one template text, by offset in it. Kept only

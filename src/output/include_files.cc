@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -120,7 +121,91 @@ bool may_exist(const std::string& path) {
   return !listing->usable || listing->names.contains(ascii_lowered(name));
 }
 
+bool has_form(const name_form& form, std::string_view name) {
+  return name.size() >= form.least && name.starts_with(form.head) && name.ends_with(form.tail);
+}
+
+// The form of the leaf names that pieces give, kept in listing with its
+// count of matching names.
+size_t find_form(directory_listing& listing, const std::vector<std::string>& pieces,
+                 std::string_view leaf_head) {
+  name_form form;
+  form.head = ascii_lowered(leaf_head);
+  form.tail = pieces.size() > 1 ? ascii_lowered(pieces.back()) : "";
+  form.least = leaf_head.size();
+  for (size_t i = 1; i < pieces.size(); ++i)
+    form.least += pieces[i].size();
+  for (size_t i = 0; i < listing.forms.size(); ++i) {
+    const name_form& f = listing.forms[i];
+    if (f.head == form.head && f.tail == form.tail && f.least == form.least)
+      return i;
+  }
+  for (const std::string& name : listing.names)
+    form.matches += has_form(form, name);
+  listing.forms.push_back(std::move(form));
+  return listing.forms.size() - 1;
+}
+
+// What the listings tell of the names that pieces give. A base name holds
+// only letters, digits, "_", "-" and "~", so with no "/" after the first
+// piece every such name lies in the directory the first piece names; and
+// with a character other than "." among the leaf's pieces the leaf is a
+// real name. Any other form is left to may_exist, name by name.
+void decide(const std::vector<std::string>& pieces, include_memo& memo) {
+  memo.outcome = include_memo::undecided;
+  if (state().disabled)
+    return;
+  bool real_leaf = false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    std::string_view piece = pieces[i];
+    if (!is_ascii(piece) || (i > 0 && piece.find('/') != piece.npos))
+      return;
+    if (i == 0)
+      piece = piece.substr(piece.rfind('/') + 1);  // npos + 1 is 0
+    real_leaf = real_leaf || piece.find_first_not_of('.') != piece.npos;
+  }
+  const std::string& first = pieces.front();
+  size_t slash = first.rfind('/');
+  std::string dir = slash == first.npos ? "" : first.substr(0, slash);
+  if (!real_leaf || (slash != first.npos && !is_plain_path(dir)))
+    return;
+  directory_listing* listing = find_directory(dir);
+  if (!listing) {
+    memo.outcome = include_memo::no_directory;
+    return;
+  }
+  if (!listing->read)
+    read_listing(*listing, dir);
+  if (!listing->usable)
+    return;
+  std::string_view leaf_head = first;
+  memo.form = find_form(*listing, pieces, leaf_head.substr(slash + 1));
+  memo.listing = listing;
+  memo.outcome = include_memo::listed;
+}
+
 }  // namespace
+
+uint64_t new_include_epoch() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
+bool no_include_file_can_exist(const std::vector<std::string>& pieces, include_memo& memo) {
+  if (memo.epoch != state().epoch) {
+    decide(pieces, memo);
+    memo.epoch = state().epoch;
+  }
+  switch (memo.outcome) {
+  case include_memo::no_directory:
+    return true;
+  case include_memo::listed:
+    return memo.listing->forms[memo.form].matches == 0;
+  case include_memo::undecided:
+    break;
+  }
+  return false;
+}
 
 FILE* open_include_file(const std::string& name) {
   return may_exist(name) ? std::fopen(name.c_str(), "r") : nullptr;
@@ -133,6 +218,7 @@ void note_created_file(const std::string& path) {
     return;
   if (!is_plain_path(path)) {
     s.disabled = true;
+    s.epoch = new_include_epoch();
     return;
   }
   auto [dir, name] = split(path);
@@ -144,8 +230,13 @@ void note_created_file(const std::string& path) {
     s.noted_known = true;
   }
   directory_listing* listing = s.noted_listing;
-  if (listing && listing->read && listing->usable)
-    listing->names.insert(ascii_lowered(name));
+  if (!listing || !listing->read || !listing->usable)
+    return;
+  auto [it, added] = listing->names.insert(ascii_lowered(name));
+  if (!added)
+    return;
+  for (name_form& form : listing->forms)
+    form.matches += has_form(form, *it);
 }
 
 void note_created_directory(const std::string& path) {
@@ -154,6 +245,7 @@ void note_created_directory(const std::string& path) {
     state().directories.erase(dir);
   state().missing.clear();
   state().noted_known = false;
+  state().epoch = new_include_epoch();
   note_created_file(path);
 }
 

@@ -239,36 +239,50 @@ void copy_file(const std::string& path, page_stream& out) {
   fclose(in);
 }
 
-// !INCLUDE name: the named file, copied uninterpreted. The line's newline
-// is left for the character loop.
-void do_include(page_stream& out) {
-  skip_white_space();
-  const char*& t = interp.template_;
-  std::string path;
-  bool named_by_private = false;
-  while (*t && *t != '\n') {
-    if (*t != '@') {
-      path += *t++;
-      continue;
-    }
-    ++t;
-    if (*t == '@') {
-      path += *t++;
-    } else if (!skipping()) {
-      if (interp.root_type != T_INDIV) {
-        output_error("Use of '!INCLUDE @' on non-individual\n");
-      } else if (interp.root.indiv && interp.root.indiv->is_private) {
-        // Such a file (a picture, further text) shows a private individual.
-        named_by_private = true;
-      } else if (interp.root.indiv && interp.root.indiv->xref) {
-        // The identifier comes from the input: in its file-name-safe form
-        // it cannot name a file outside the working directory.
-        path += identifier_base_name(interp.root.indiv->xref);
-      }
+// !INCLUDE name: the named file, copied uninterpreted; each "@" stands for
+// the page's individual. The line's newline is left for the character loop.
+void do_include(control_line& c, page_stream& out) {
+  interp.template_ = c.include_end;
+  if (skipping())
+    return;
+  const individual_record* r = interp.root.indiv;
+  for (const char* at : c.identifiers) {
+    if (interp.root_type != T_INDIV) {
+      interp.template_ = at;
+      output_error("Use of '!INCLUDE @' on non-individual\n");
+      interp.template_ = c.include_end;
+    } else if (r && r->is_private) {
+      return;  // such a file (a picture, further text) shows a private individual
     }
   }
-  if (!skipping() && !named_by_private)
-    copy_file(path, out);
+  if (no_include_file_can_exist(c.pieces, c.memo))
+    return;
+  std::string path = c.pieces.front();
+  for (size_t i = 1; i < c.pieces.size(); ++i) {
+    // The identifier comes from the input: in its file-name-safe form it
+    // cannot name a file outside the working directory.
+    if (interp.root_type == T_INDIV && r && r->xref)
+      path += identifier_base_name(r->xref);
+    path += c.pieces[i];
+  }
+  copy_file(path, out);
+}
+
+// The name of an include line, from interp.template_ to the line's end.
+void read_include_name(control_line& c) {
+  const char*& t = interp.template_;
+  c.pieces.assign(1, "");
+  while (*t && *t != '\n') {
+    if (*t != '@') {
+      c.pieces.back() += *t++;
+    } else if (*++t == '@') {
+      c.pieces.back() += *t++;
+    } else {
+      c.identifiers.push_back(t);
+      c.pieces.emplace_back();
+    }
+  }
+  c.include_end = t;
 }
 
 // The command that name spells exactly, case included; none for any other.
@@ -319,6 +333,8 @@ void read_control_line(control_line& c) {
     collect_identifier(&name);
     c.name = name;
     c.name_end = interp.template_;
+  } else if (c.command == control::include) {
+    read_include_name(c);
   }
 }
 
@@ -369,7 +385,7 @@ void obey(control_line& c, const char* line, page_stream& out) {
     do_pedigree(out, line, true);
     break;
   case control::include:
-    do_include(out);
+    do_include(c, out);
     break;
   case control::none:
     output_error("Unrecognized control command");

@@ -61,6 +61,28 @@ TEST_F(IncludeFiles, WhatTheRunCreatesAfterAListingWasReadIsIncluded) {
   }
 }
 
+// An include that names its file by the individual learns once that no such
+// file exists, and still finds the page once the run has written it.
+TEST_F(IncludeFiles, APageTheRunWritesLaterIsIncludedByItsIdentifier) {
+  f->john->xref = "j";  // in lower case, as pages are created
+  const char* const names[] = {"@.htm", "./@.htm", "d0001/@.htm"};
+  for (const char* name : names)
+    EXPECT_EQ(include(name), "\n") << name;
+
+  settings.individual_template = "${@.XREF}\n";
+  settings.indivs_per_file = 0;
+  ::testing::internal::CaptureStderr();
+  for (int per_directory : {0, 100}) {
+    settings.indivs_per_directory = per_directory;
+    output_individual(f->john);
+    finish_individual_output();
+  }
+  ::testing::internal::GetCapturedStderr();
+
+  for (const char* name : names)
+    EXPECT_EQ(include(name), "j\n\n") << name;
+}
+
 // A file is rendered whole before it is written, so a page that includes its
 // own file copies the file as the run found it: bounded, however often.
 TEST_F(IncludeFiles, APageIncludesItsFileAsTheRunFoundIt) {
