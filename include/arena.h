@@ -9,26 +9,51 @@
 namespace treeweft {
 
 /// Hands out default-constructed objects of one type that stay at their
-/// address until the pool itself is destroyed. Chunks grow geometrically, so
-/// a million records cost a few dozen allocations.
+/// address until the pool is destroyed or reused. Chunks grow geometrically,
+/// so a million records cost a few dozen allocations.
 template <typename T>
 class pool {
  public:
   T* make() {
-    if (used_ == capacity_) {
-      capacity_ = capacity_ ? capacity_ * 2 : 16;
-      if (capacity_ > 65536)
-        capacity_ = 65536;
-      chunks_.emplace_back(new T[capacity_]());
-      used_ = 0;
-    }
-    return &chunks_.back()[used_++];
+    if (used_ == capacity_)
+      next_chunk();
+    T* object = &chunks_[current_][used_++];
+    if (reused_)
+      *object = T{};
+    return object;
+  }
+
+  /// Hands out the storage of every object made so far again, from the
+  /// first: none of them may be used after this.
+  void reuse() {
+    if (chunks_.empty())
+      return;
+    current_ = 0;
+    used_ = 0;
+    capacity_ = chunk_size(0);
+    reused_ = true;
   }
 
  private:
+  static size_t chunk_size(size_t index) { return index >= 12 ? 65536 : size_t{16} << index; }
+
+  void next_chunk() {
+    if (!chunks_.empty() && current_ + 1 < chunks_.size()) {
+      ++current_;
+    } else {
+      current_ = chunks_.size();
+      chunks_.emplace_back(new T[chunk_size(current_)]());
+      reused_ = false;
+    }
+    capacity_ = chunk_size(current_);
+    used_ = 0;
+  }
+
   std::vector<std::unique_ptr<T[]>> chunks_;
+  size_t current_ = 0;  // the chunk objects are made in
   size_t used_ = 0;
   size_t capacity_ = 0;
+  bool reused_ = false;  // the current chunk held objects before
 };
 
 /// Hands out byte buffers that stay valid until the arena is destroyed.

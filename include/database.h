@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -161,6 +162,17 @@ struct xref_table {
   size_t entries = 0;
 };
 
+/// What the sub-lines of an INDI or FAM record say about privacy and the
+/// record does not keep: taken under -l while they are read (privacy.h), for
+/// the records whose lines say anything.
+struct privacy_lines {
+  const void* record = nullptr;       // the individual_record or family_record
+  const char* restriction = nullptr;  // of a RESN line: "privacy" or "confidential"
+  bool cremated = false;
+  std::vector<const event_structure*> restricted_events;
+  std::vector<const char*> restricted_titles;  // TITL texts, as stored
+};
+
 /// Everything the database holds for a run, storage included.
 struct database_state {
   int total_individuals = 0;
@@ -168,7 +180,14 @@ struct database_state {
   int total_sources = 0;
   int total_events = 0;
   int total_notes = 0;
-  std::vector<individual_record*> all_individuals;  // name order after linking
+  std::vector<individual_record*> all_individuals;  // input order; name order after linking
+  std::vector<family_record*> all_families;         // input order
+
+  // What record building reports waits here while the inputs are still
+  // being read (all reading messages come first), when hold_messages is set.
+  bool hold_messages = false;
+  std::string held_messages;
+  std::vector<privacy_lines> lines_for_privacy;  // under -l, in input order
 
   xref_table hashtab;     // individuals, families and sources
   xref_table note_table;  // level-0 NOTE records, apart so their ids never clash
@@ -207,7 +226,15 @@ void* index_find(const char* id, record_kind kind);
 void* index_find(std::string_view id, record_kind kind);
 
 // Record building.
+/// Builds the records of np and the level-0 lines after it.
 void process_records(node* np);
+/// Builds the record of one level-0 line from its sub-lines; the lines may
+/// be gone once it returns. INDI and FAM records join all_individuals and
+/// all_families.
+void process_record(node* np);
+/// Writes what was held under hold_messages to standard error, and stops
+/// holding.
+void print_held_messages();
 void process_individual_record(node* np);
 void process_family_record(node* np);
 void process_source_record(node* np);
@@ -228,15 +255,15 @@ name_structure* process_name(node* np);
 // Linking and name order.
 /// Resolves every reference, puts all_individuals into name order (stably)
 /// and chains them through next: link_references, then order_individuals.
-void link_records(node* np);
-/// Resolves every reference and gathers all_individuals in input order.
-void link_references(node* np);
+void link_records();
+/// Resolves every reference of all_individuals and all_families.
+void link_references();
 /// Puts all_individuals into name order (stably) and chains them through next.
 void order_individuals();
 /// Resolves the references of one record, a note naming a NOTE record by
 /// its whole text among them.
-void link_individual_record(node* np);
-void link_family_record(node* np);
+void link_individual_record(individual_record* r);
+void link_family_record(family_record* r);
 /// Negative when a comes first in name order, positive when b does.
 int compare_name(const individual_record* a, const individual_record* b);
 

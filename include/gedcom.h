@@ -133,6 +133,9 @@ struct input_text {
 /// an input that never ends a line.
 constexpr size_t max_line_length = size_t{256} << 20;
 
+/// Takes one level-0 line with all its sub-lines, once they are complete.
+using record_handler = void (*)(node* record);
+
 /// The reader's position and storage, shared by all inputs of a run.
 struct reader_state {
   const char* current_gedcom = nullptr;  // input name for messages
@@ -144,6 +147,13 @@ struct reader_state {
   std::deque<input_text> inputs;
   node head;  // list head: its siblings are every level-0 line of all inputs
   pool<node> nodes;
+  // Set, the reader hands each record (a level-0 line and its sub-lines)
+  // to it instead of linking the records after head, and reuses the nodes
+  // of the record for the next one, so that one record's lines are held at
+  // a time.
+  record_handler on_record = nullptr;
+  node* open_record = nullptr;  // the latest level-0 line, not yet handed on
+  long records_read = 0;        // level-0 lines read from all inputs
 };
 
 extern reader_state reader;
@@ -167,6 +177,12 @@ node* read_gedcom(char** pos, char* end, node* prev, int level);
 /// Reads one whole input: loads it, then reads its lines at level 0 after
 /// prev. This is what the driver calls.
 void read_gedcom_input(FILE* f, node* prev);
+/// Reads one whole input for reader.on_record: each record goes to it as
+/// soon as the next one starts. The last waits for the next input, whose
+/// first lines join it when they are below level 0, or for end_of_input.
+void read_gedcom_records(FILE* f);
+/// Hands the last record of the inputs to reader.on_record.
+void end_of_input();
 /// The tag of a line as written, also when it is not in gedcom_tags.
 std::string_view tag_word(const node* np);
 /// A new zero-filled node.

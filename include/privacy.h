@@ -60,13 +60,19 @@ struct private_person {
   std::string reason;
 };
 
-/// Runs after link_references, with the settings' privacy mode on: decides
+/// Takes what the sub-lines of a built INDI or FAM record say about privacy
+/// into db.lines_for_privacy, while they are at hand: RESN and CREM lines,
+/// restricted events and titles.
+void take_privacy_lines(const node* np);
+
+/// Runs after link_references, with the settings' privacy mode on (as it was
+/// while the records were built, for take_privacy_lines): decides
 /// every individual and redacts the database. Events and families under RESN
 /// privacy or confidential go for everyone; a private individual keeps its
 /// relations and (by mode) its name, nothing else, and its families lose
 /// their events and notes; with omit it leaves all_individuals. Returns the
 /// private individuals in input order. order_individuals must follow, so
 /// that name order goes by the names shown.
-std::vector<private_person> apply_privacy(node* first);
+std::vector<private_person> apply_privacy();
 
 }  // namespace treeweft

@@ -2,10 +2,12 @@
 #include "database.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "ascii.h"
 #include "helpers.h"
+#include "privacy.h"
 #include "settings.h"
 #include "utf8.h"
 
@@ -89,42 +91,57 @@ const char* join_conc(const char* text, node* from, node* to) {
 }  // namespace
 
 void process_records(node* np) {
-  for (; np; np = np->siblings) {
-    switch (code_of(np)) {
-    case TAG_INDI:
-      db.total_individuals++;
-      process_individual_record(np);
-      break;
-    case TAG_FAM:
-      db.total_families++;
-      process_family_record(np);
-      break;
-    case TAG_SOUR:
-      db.total_sources++;
-      process_source_record(np);
-      break;
-    case TAG_EVEN:
-      db.total_events++;
-      process_event_record(np);
-      break;
-    case TAG_NOTE:
-      db.total_notes++;
-      process_note_record(np);
-      break;
-    case TAG_REPO:
-      process_repository_record(np);
-      break;
-    case TAG_SUBM:
-      process_submitter_record(np);
-      break;
-    default:
-      break;
-    }
+  for (; np; np = np->siblings)
+    process_record(np);
+}
+
+void process_record(node* np) {
+  const int16_t code = code_of(np);
+  switch (code) {
+  case TAG_INDI:
+    db.total_individuals++;
+    process_individual_record(np);
+    break;
+  case TAG_FAM:
+    db.total_families++;
+    process_family_record(np);
+    break;
+  case TAG_SOUR:
+    db.total_sources++;
+    process_source_record(np);
+    break;
+  case TAG_EVEN:
+    db.total_events++;
+    process_event_record(np);
+    break;
+  case TAG_NOTE:
+    db.total_notes++;
+    process_note_record(np);
+    break;
+  case TAG_REPO:
+    process_repository_record(np);
+    break;
+  case TAG_SUBM:
+    process_submitter_record(np);
+    break;
+  default:
+    break;
   }
+  // The lines are gone once the record is built: what they say about
+  // privacy is taken now.
+  if (settings.privacy != privacy_mode::off && (code == TAG_INDI || code == TAG_FAM))
+    take_privacy_lines(np);
+}
+
+void print_held_messages() {
+  fputs(db.held_messages.c_str(), stderr);
+  db.held_messages = std::string();
+  db.hold_messages = false;
 }
 
 void process_individual_record(node* np) {
   individual_record* r = start_record(db.individuals, np, record_kind::individual);
+  db.all_individuals.push_back(r);
   for (node* c = np->children; c; c = c->siblings) {
     switch (int16_t code = code_of(c)) {
     case TAG_NAME:
@@ -163,6 +180,7 @@ void process_individual_record(node* np) {
 
 void process_family_record(node* np) {
   family_record* r = start_record(db.families, np, record_kind::family);
+  db.all_families.push_back(r);
   for (node* c = np->children; c; c = c->siblings) {
     switch (int16_t code = code_of(c)) {
     case TAG_HUSB:

@@ -55,6 +55,17 @@ void grow(xref_table& table) {
   table.buckets.swap(buckets);
 }
 
+void report_repeated_id(const char* id) {
+  static constexpr char message[] = "Multiply defined cross-reference ID: ";
+  if (!db.hold_messages) {
+    fprintf(stderr, "%s%s\n", message, id);
+    return;
+  }
+  db.held_messages += message;
+  db.held_messages += id;
+  db.held_messages += '\n';
+}
+
 }  // namespace
 
 int16_t hash(const char* id) {
@@ -69,7 +80,7 @@ int16_t index_enter(const char* id, void* value, record_kind kind) {
     // Level-0 NOTE records were never entered before, so nothing is said
     // about a repeated one; the first still wins.
     if (kind != record_kind::note)
-      fprintf(stderr, "Multiply defined cross-reference ID: %s\n", id);
+      report_repeated_id(id);
     return -1;
   }
   if (table.entries >= table.buckets.size())

@@ -151,27 +151,16 @@ void sort_by_name(std::vector<individual_record*>& individuals) {
 
 }  // namespace
 
-void link_records(node* np) {
-  link_references(np);
+void link_records() {
+  link_references();
   order_individuals();
 }
 
-void link_references(node* np) {
-  db.all_individuals.clear();
-  db.all_individuals.reserve(static_cast<size_t>(db.total_individuals));
-  for (; np; np = np->siblings) {
-    switch (code_of(np)) {
-    case TAG_INDI:
-      db.all_individuals.push_back(static_cast<individual_record*>(np->hook));
-      link_individual_record(np);
-      break;
-    case TAG_FAM:
-      link_family_record(np);
-      break;
-    default:
-      break;
-    }
-  }
+void link_references() {
+  for (individual_record* r : db.all_individuals)
+    link_individual_record(r);
+  for (family_record* f : db.all_families)
+    link_family_record(f);
 }
 
 void order_individuals() {
@@ -183,8 +172,7 @@ void order_individuals() {
   }
 }
 
-void link_individual_record(node* np) {
-  auto* r = static_cast<individual_record*>(np->hook);
+void link_individual_record(individual_record* r) {
   resolve_families(r->fams);
   resolve_families(r->famc);
   resolve_sources(r->sources);
@@ -193,8 +181,7 @@ void link_individual_record(node* np) {
     resolve_sources(e->sources);
 }
 
-void link_family_record(node* np) {
-  auto* r = static_cast<family_record*>(np->hook);
+void link_family_record(family_record* r) {
   resolve_individuals(r->husband);
   resolve_individuals(r->wife);
   resolve_individuals(r->children);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "ascii.h"
 #include "helpers.h"
@@ -62,15 +64,6 @@ void filter_list(T*& head, T*& last, Keep keep) {
   *link = nullptr;
 }
 
-// What the sub-lines of a level-0 line say: a RESN restriction, a CREM
-// line, and the events carrying RESN privacy or confidential.
-struct record_lines {
-  const char* restriction = nullptr;
-  bool cremated = false;
-  std::vector<const event_structure*> restricted_events;
-  std::vector<const char*> restricted_titles;  // TITL texts, as stored
-};
-
 const char* restriction_below(const node* np) {
   for (const node* c = np->children; c; c = c->siblings) {
     if (tag_word(c) == "RESN") {
@@ -81,8 +74,9 @@ const char* restriction_below(const node* np) {
   return nullptr;
 }
 
-record_lines read_lines(const node* np) {
-  record_lines lines;
+privacy_lines read_lines(const node* np) {
+  privacy_lines lines;
+  lines.record = np->hook;
   for (const node* c = np->children; c; c = c->siblings) {
     std::string_view word = tag_word(c);
     if (word == "RESN" && !lines.restriction) {
@@ -129,35 +123,41 @@ const individual_record* individual_of(const struct xref* x) {
   return x ? x->pointer.individual : nullptr;
 }
 
-// Reads every INDI and FAM record: its ordinal, its own years, its RESN and
-// CREM lines; drops its restricted events once their years are taken.
-void read_records(privacy_pass& pass, node* first) {
-  for (node* np = first; np; np = np->siblings) {
-    if (code_of(np) == TAG_INDI) {
-      auto* r = static_cast<individual_record*>(np->hook);
-      r->ordinal = static_cast<int>(pass.people.size());
-      pass.people.push_back(r);
-      record_lines lines = read_lines(np);
-      event_years years = years_of(r->events, TAG_BIRT);
-      privacy_evidence e;
-      e.restriction = lines.restriction;
-      e.has_death = years.has_death || lines.cremated;
-      e.own = years.any;
-      e.birth = years.of_code;
-      pass.evidence.push_back(e);
-      drop_restricted_events(r, lines.restricted_events);
-      // A title is an attribute like the events: restricted, it is not shown.
-      if (std::ranges::find(lines.restricted_titles, r->title) != lines.restricted_titles.end())
-        r->title = nullptr;
-    } else if (code_of(np) == TAG_FAM) {
-      auto* f = static_cast<family_record*>(np->hook);
-      f->ordinal = static_cast<int>(pass.families.size());
-      pass.families.push_back(f);
-      record_lines lines = read_lines(np);
-      pass.family_events.push_back(years_of(f->events, 0).any);
-      pass.family_restricted.push_back(lines.restriction != nullptr);
-      drop_restricted_events(f, lines.restricted_events);
-    }
+// Reads every INDI and FAM record in input order: its ordinal, its own
+// years, what its lines said; drops its restricted events once their years
+// are taken.
+void read_records(privacy_pass& pass) {
+  std::unordered_map<const void*, const privacy_lines*> said;
+  for (const privacy_lines& lines : db.lines_for_privacy)
+    said.emplace(lines.record, &lines);
+  const privacy_lines nothing;
+  auto lines_of = [&](const void* record) -> const privacy_lines& {
+    auto it = said.find(record);
+    return it == said.end() ? nothing : *it->second;
+  };
+  for (individual_record* r : db.all_individuals) {
+    r->ordinal = static_cast<int>(pass.people.size());
+    pass.people.push_back(r);
+    const privacy_lines& lines = lines_of(r);
+    event_years years = years_of(r->events, TAG_BIRT);
+    privacy_evidence e;
+    e.restriction = lines.restriction;
+    e.has_death = years.has_death || lines.cremated;
+    e.own = years.any;
+    e.birth = years.of_code;
+    pass.evidence.push_back(e);
+    drop_restricted_events(r, lines.restricted_events);
+    // A title is an attribute like the events: restricted, it is not shown.
+    if (std::ranges::find(lines.restricted_titles, r->title) != lines.restricted_titles.end())
+      r->title = nullptr;
+  }
+  for (family_record* f : db.all_families) {
+    f->ordinal = static_cast<int>(pass.families.size());
+    pass.families.push_back(f);
+    const privacy_lines& lines = lines_of(f);
+    pass.family_events.push_back(years_of(f->events, 0).any);
+    pass.family_restricted.push_back(lines.restriction != nullptr);
+    drop_restricted_events(f, lines.restricted_events);
   }
 }
 
@@ -360,9 +360,16 @@ std::string privacy_reason(const privacy_evidence& e) {
   return "no evidence";
 }
 
-std::vector<private_person> apply_privacy(node* first) {
+void take_privacy_lines(const node* np) {
+  privacy_lines lines = read_lines(np);
+  if (lines.restriction || lines.cremated || !lines.restricted_events.empty() ||
+      !lines.restricted_titles.empty())
+    db.lines_for_privacy.push_back(std::move(lines));
+}
+
+std::vector<private_person> apply_privacy() {
   privacy_pass pass;
-  read_records(pass, first);
+  read_records(pass);
   gather_relatives(pass);
 
   std::vector<private_person> private_people;

@@ -50,18 +50,23 @@ void refuse(const char* message) {
 
 namespace {
 
-// Every input, or standard input when none is named, into one chain of
-// level-0 nodes after reader.head.
+// Every input, or standard input when none is named, read one record at a
+// time: each is built as soon as its lines are complete and its lines are
+// then reused, so the lines of all inputs are never held at once. What
+// building reports is held until every reading message is out, so that
+// the console reads as if all reading came first.
 void read_inputs(int argc, char** argv) {
+  reader.on_record = process_record;
+  db.hold_messages = true;
   if (driver.optind >= argc) {
     if (driver.stdin_is_terminal)
       fputs("Reading GEDCOM from standard input; end it with Ctrl+D.\n", stderr);
     reader.current_gedcom = "stdin";
     reader.current_lineno = 0;
-    read_gedcom_input(stdin, &reader.head);
+    read_gedcom_records(stdin);
+    end_of_input();
     return;
   }
-  node* tail = &reader.head;
   for (; driver.optind < argc; ++driver.optind) {
     const char* name = argv[driver.optind];
     reader.current_gedcom = name;
@@ -71,11 +76,10 @@ void read_inputs(int argc, char** argv) {
       fprintf(stderr, "Can't open GEDCOM file '%s'.\n", name);
       continue;
     }
-    read_gedcom_input(f, tail);
+    read_gedcom_records(f);
     fclose(f);
-    while (tail->siblings)
-      tail = tail->siblings;
   }
+  end_of_input();
 }
 
 // -o: the directory every output file goes under, made before anything is
@@ -232,17 +236,16 @@ void run(int argc, char** argv) {
   make_output_directory();
 
   read_inputs(argc, argv);
-  node* first = reader.head.siblings;
-  if (!first)
+  if (reader.records_read == 0)
     refuse("No valid GEDCOM lines found\n");
+  print_held_messages();
 
-  process_records(first);
-  link_references(first);
+  link_references();
   // Privacy is decided on the linked records, and name order is taken after
   // it, by the names that the pages show.
   std::vector<private_person> private_people;
   if (settings.privacy != privacy_mode::off)
-    private_people = apply_privacy(first);
+    private_people = apply_privacy();
   order_individuals();
   print_statistics();
   if (settings.list_private) {

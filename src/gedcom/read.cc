@@ -156,6 +156,20 @@ struct open_level {
   int level;
 };
 
+// The level-0 line n starts a record: the one before it is complete and
+// goes to the handler, and its nodes are reused. Returns n's new place.
+node* start_record(node* n) {
+  if (reader.open_record)
+    reader.on_record(reader.open_record);
+  node line = *n;
+  reader.nodes.reuse();
+  reader.head.children = nullptr;  // lines before the first record, never read
+  reader.open_record = newnode();
+  *reader.open_record = line;
+  ++reader.records_read;
+  return reader.open_record;
+}
+
 }  // namespace
 
 // Levels can rise one at a time to any depth in a hostile file, so the open
@@ -193,6 +207,10 @@ node* read_gedcom(char** pos, char* end, node* prev, int level) {
         return n;
       top = &open.back();
     }
+    if (reader.on_record && open.size() == 1 && level == 0) {
+      top->prev = start_record(n);
+      continue;
+    }
     top->prev->siblings = n;
     top->prev = n;
   }
@@ -203,6 +221,20 @@ void read_gedcom_input(FILE* f, node* prev) {
   char* pos = in.bytes.data();
   char* end = pos + in.bytes.size() - 1;  // before the NUL load_input adds
   read_gedcom(&pos, end, prev, 0);
+}
+
+void read_gedcom_records(FILE* f) {
+  input_text& in = load_input(f);
+  char* pos = in.bytes.data();
+  char* end = pos + in.bytes.size() - 1;
+  read_gedcom(&pos, end, reader.open_record ? reader.open_record : &reader.head, 0);
+}
+
+void end_of_input() {
+  if (reader.open_record)
+    reader.on_record(reader.open_record);
+  reader.open_record = nullptr;
+  reader.nodes.reuse();
 }
 
 char* next_line(char** pos, char* end) {

@@ -128,8 +128,8 @@ class PrivacyTest : public ::testing::Test {
     settings.privacy = mode;
     node* first = testing::read_text(text);
     process_records(first);
-    link_references(first);
-    auto people = apply_privacy(first);
+    link_references();
+    auto people = apply_privacy();
     order_individuals();
     return people;
   }

@@ -47,6 +47,12 @@ void read_bytes(const uint8_t* data, size_t n) {
     return;
   reader.current_gedcom = "fuzz.ged";
   reader.current_lineno = 0;
+  if (reader.on_record) {
+    read_gedcom_records(f);
+    std::fclose(f);
+    end_of_input();
+    return;
+  }
   node* tail = &reader.head;
   while (tail->siblings)
     tail = tail->siblings;

@@ -21,7 +21,8 @@ void quiet_messages();
 FILE* open_bytes(const uint8_t* data, size_t n, std::string& storage);
 
 /// Reads the bytes as one GEDCOM input named "fuzz.ged" after the nodes
-/// already read.
+/// already read, or, with reader.on_record set, record by record as the
+/// driver reads (the last record handed on too).
 void read_bytes(const uint8_t* data, size_t n);
 
 }  // namespace treeweft::fuzz

@@ -50,11 +50,9 @@ void set_options(const std::vector<std::string>& words) {
 
 // The steps of a run after reading, as the driver takes them.
 void translate() {
-  node* first = reader.head.siblings;
-  process_records(first);
-  link_references(first);
+  link_references();
   if (settings.privacy != privacy_mode::off)
-    apply_privacy(first);
+    apply_privacy();
   order_individuals();
   number_individuals();
   settings.index_depth =
@@ -117,9 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   fuzz::reset_state();
   set_options(option_sets[data[0] % option_sets.size()]);
+  // Records are built as they are read, as the driver builds them.
+  reader.on_record = process_record;
   fuzz::read_bytes(data, size);
   // The driver stops a run that read no level-0 line.
-  if (reader.head.siblings)
+  if (reader.records_read)
     translate();
   check_confined();
   empty_work_folder();

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::reset_state();
   fuzz::read_bytes(reinterpret_cast<const uint8_t*>(family), sizeof family - 1);
   process_records(reader.head.siblings);
-  link_records(reader.head.siblings);
+  link_records();
   for (size_t i = 0; i < db.all_individuals.size(); ++i)
     db.all_individuals[i]->serial = static_cast<int16_t>(i + 1);
   settings.index_width = 2;

@@ -22,12 +22,13 @@ inline std::string read_reporting(const std::string& text, const char* name = "t
   return ::testing::internal::GetCapturedStderr();
 }
 
-/// The line tree below reader.head, one node a line, indented two blanks per
-/// depth: "lineno level [@xref@ ]TAG |rest|", with "?" for a word not in the
+/// The lines from n on, one node a line, indented two blanks per depth:
+/// "lineno level [@xref@ ]TAG |rest|", with "?" for a word not in the
 /// table. Children follow their parent; "head" stands for the list head.
-inline std::string dump_tree() {
+/// The siblings of n itself are left out unless `siblings` is set.
+inline std::string dump_lines(const node* first, bool siblings) {
   std::string out;
-  std::vector<std::pair<const node*, size_t>> stack{{&reader.head, 0}};
+  std::vector<std::pair<const node*, size_t>> stack{{first, 0}};
   while (!stack.empty()) {
     auto [n, depth] = stack.back();
     stack.pop_back();
@@ -42,12 +43,17 @@ inline std::string dump_tree() {
       out += " |" + std::string(n->rest) + "|";
     }
     out += '\n';
-    if (n->siblings)
+    if (n->siblings && (siblings || n != first))
       stack.push_back({n->siblings, depth});
     if (n->children)
       stack.push_back({n->children, depth + 1});
   }
   return out;
+}
+
+/// The line tree below reader.head, as dump_lines writes it.
+inline std::string dump_tree() {
+  return dump_lines(&reader.head, true);
 }
 
 class ReaderTest : public database_test {};

@@ -279,5 +279,83 @@ TEST_F(Nesting, DeepEndReportsOncePerNestedLevel) {
   EXPECT_EQ(read_reporting(text), expected);
 }
 
+// Read record by record, the inputs hand on the same records, line for
+// line, as the chain that reading them whole builds, and each record's
+// nodes are reused for the next.
+using RecordByRecord = ReaderTest;
+
+std::string handed;                     // each record given to the handler
+std::vector<const node*> record_nodes;  // where each record's line was
+
+void take_record(node* record) {
+  handed += "record\n" + dump_lines(record, false);
+  record_nodes.push_back(record);
+}
+
+// Reads the inputs as the driver does and returns the reports.
+std::string read_by_record(const std::vector<std::string>& inputs) {
+  handed.clear();
+  record_nodes.clear();
+  reader.on_record = take_record;
+  ::testing::internal::CaptureStderr();
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::string copy = inputs[i];
+    std::string name = "in" + std::to_string(i) + ".ged";
+    // fmemopen refuses an empty buffer: one byte, read past at once.
+    FILE* f = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
+    if (!f)
+      return "fmemopen failed";
+    if (copy.empty())
+      fgetc(f);
+    reader.current_gedcom = name.c_str();
+    reader.current_lineno = 0;
+    read_gedcom_records(f);
+    fclose(f);
+  }
+  end_of_input();
+  fflush(stderr);
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST_F(RecordByRecord, HandsOnTheRecordsOfTheWholeChain) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"0 HEAD\n1 SOUR X\n2 VERS 1\n0 @I1@ INDI\n1 NAME A /B/\n0 TRLR\n"},
+      // Lines before the first record go nowhere.
+      {"1 X\n2 Y\n0 @I1@ INDI\n1 NAME A\n"},
+      // A level-1 line back from a level-2 reading starts a record of its own.
+      {"0 @I1@ INDI\n2 DATE x\n1 NAME y\n2 NOTE z\n0 TRLR\n"},
+      // The next input's first lines replace the last record's sub-lines.
+      {"0 A\n1 B\n2 C\n", "x\n1 D\n2 E\n0 F\n1 G\n", "1 H\n"},
+      {"1 X\n", "", "0 A\n1 B\n"},
+      {"", "1 X\n"},
+  };
+  for (const auto& inputs : cases) {
+    SCOPED_TRACE(inputs[0]);
+    reset_all();
+    std::string whole_reports;
+    for (size_t i = 0; i < inputs.size(); ++i)
+      whole_reports += read_reporting(inputs[i], ("in" + std::to_string(i) + ".ged").c_str());
+    std::string whole;
+    for (const node* np = reader.head.siblings; np; np = np->siblings)
+      whole += "record\n" + dump_lines(np, false);
+    long lines = reader.gedcom_lines;
+    reset_all();
+    EXPECT_EQ(read_by_record(inputs), whole_reports);
+    EXPECT_EQ(handed, whole);
+    EXPECT_EQ(reader.gedcom_lines, lines);
+    EXPECT_EQ(reader.records_read, static_cast<long>(record_nodes.size()));
+  }
+}
+
+TEST_F(RecordByRecord, ReusesTheNodesOfEachRecord) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i)
+    text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE 1900\n";
+  EXPECT_EQ(read_by_record({text + "0 TRLR\n"}), "");
+  ASSERT_EQ(record_nodes.size(), 1001u);
+  for (const node* n : record_nodes)
+    EXPECT_EQ(n, record_nodes[0]);
+}
+
 }  // namespace
 }  // namespace treeweft::testing

@@ -61,7 +61,7 @@ node* read_text(const std::string& text, const char* name) {
 void load_database(const std::string& text) {
   node* first = read_text(text);
   process_records(first);
-  link_records(first);
+  link_records();
 }
 
 std::string run_template(const char* text, value root, record_type type) {
