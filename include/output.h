@@ -45,6 +45,10 @@ std::string identifier_base_name(const char* id);
 /// XREF value): id itself when it is plain, else its safe name. Null for a
 /// null id. The text lives until forget_identifier_names.
 const char* shown_identifier(const char* id);
+/// Finds which individuals have a case twin, with up to `threads` threads,
+/// unless that is known already; identifier_base_name otherwise finds them
+/// on first use.
+void settle_case_twins(int threads);
 /// Drops what is known of the identifiers of the database, for a new one.
 void forget_identifier_names();
 

@@ -1,6 +1,7 @@
 // Page names and URLs: where each page lies and how pages link to each other.
 // File names and links come from the same functions, so every link names the
 // file that was written.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "ascii.h"
 #include "interpret.h"
@@ -17,6 +19,7 @@
 #include "privacy.h"
 #include "settings.h"
 #include "stable_names.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -95,30 +98,95 @@ identifier_names_state& identifier_names() {
   return state;
 }
 
-// Two identifiers that differ only in the case of letters are case twins:
-// pages are created under lower-case names, where both would meet.
-void find_case_twins(identifier_names_state& state) {
-  std::unordered_map<std::string, const char*> first_by_folded;
-  for (const individual_record* r : db.all_individuals) {
-    if (!r->xref)
+// An identifier with the hash of its lower-case form, which case twins share.
+struct folded_identifier {
+  uint64_t hash;
+  const char* id;
+};
+
+uint64_t folded_hash(const char* id) {
+  uint64_t h = 14695981039346656037ull;  // hash_of's, over the lower-case bytes
+  for (const char* p = id; *p; ++p) {
+    h ^= static_cast<unsigned char>(ascii_lower(*p));
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+int compare_folded(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    auto ca = static_cast<unsigned char>(ascii_lower(*a));
+    auto cb = static_cast<unsigned char>(ascii_lower(*b));
+    if (ca != cb || ca == 0)
+      return ca < cb ? -1 : ca > cb ? 1 : 0;
+  }
+}
+
+// Orders identifiers so that those with one lower-case form lie together,
+// each such group in byte order.
+bool folded_before(const folded_identifier& a, const folded_identifier& b) {
+  if (a.hash != b.hash)
+    return a.hash < b.hash;
+  if (int c = compare_folded(a.id, b.id))
+    return c < 0;
+  return std::strcmp(a.id, b.id) < 0;
+}
+
+// Appends to twins the identifiers of ids that have a case twin among
+// them: every member of a group of one lower-case form that holds two
+// different identifiers. Sorts ids.
+void collect_twins(std::vector<folded_identifier>& ids, std::vector<const char*>& twins) {
+  std::sort(ids.begin(), ids.end(), folded_before);
+  for (size_t first = 0, end; first < ids.size(); first = end) {
+    end = first + 1;
+    while (end < ids.size() && ids[end].hash == ids[first].hash &&
+           compare_folded(ids[end].id, ids[first].id) == 0)
+      ++end;
+    if (std::strcmp(ids[first].id, ids[end - 1].id) == 0)
       continue;
-    auto [it, inserted] = first_by_folded.emplace(ascii_lowered(r->xref), r->xref);
-    if (!inserted && std::strcmp(it->second, r->xref) != 0) {
-      state.twins.insert(it->second);
-      state.twins.insert(r->xref);
+    for (size_t i = first; i < end; ++i)
+      twins.push_back(ids[i].id);
+  }
+}
+
+// Two identifiers that differ only in the case of letters are case twins:
+// pages are created under lower-case names, where both would meet. The
+// identifiers are hashed in shares, then each share sorts those whose hash
+// falls to it, so that every group of twins is found within one share.
+void find_case_twins(identifier_names_state& state, int shares) {
+  const std::vector<individual_record*>& all = db.all_individuals;
+  std::vector<folded_identifier> hashed(all.size());
+  run_in_shares(all.size(), shares, [&all, &hashed](int, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      hashed[i] = {all[i]->xref ? folded_hash(all[i]->xref) : 0, all[i]->xref};
+  });
+  std::vector<std::vector<const char*>> twins(static_cast<size_t>(shares));
+  run_in_shares(static_cast<size_t>(shares), shares, [&](int share, size_t, size_t) {
+    std::vector<folded_identifier> mine;
+    for (const folded_identifier& f : hashed) {
+      if (f.id && f.hash % static_cast<uint64_t>(shares) == static_cast<uint64_t>(share))
+        mine.push_back(f);
     }
+    collect_twins(mine, twins[static_cast<size_t>(share)]);
+  });
+  for (const std::vector<const char*>& found : twins)
+    state.twins.insert(found.begin(), found.end());
+}
+
+void settle_twins(int shares) {
+  identifier_names_state& state = identifier_names();
+  if (state.twins_known.load(std::memory_order_acquire))
+    return;
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (!state.twins_known.load(std::memory_order_relaxed)) {
+    find_case_twins(state, shares);
+    state.twins_known.store(true, std::memory_order_release);
   }
 }
 
 bool has_case_twin(const char* id) {
-  identifier_names_state& state = identifier_names();
-  if (!state.twins_known.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> hold(state.lock);
-    if (!state.twins_known.load(std::memory_order_relaxed)) {
-      find_case_twins(state);
-      state.twins_known.store(true, std::memory_order_release);
-    }
-  }
+  settle_twins(1);
+  const identifier_names_state& state = identifier_names();
   return id && !state.twins.empty() && state.twins.count(id) != 0;
 }
 
@@ -283,6 +351,10 @@ const char* shown_identifier(const char* id) {
   if (made)
     it->second = safe_name(id);
   return it->second.c_str();
+}
+
+void settle_case_twins(int threads) {
+  settle_twins(share_count(db.all_individuals.size(), threads));
 }
 
 void forget_identifier_names() {

@@ -12,9 +12,11 @@
 #include "html_text.h"
 #include "output.h"
 #include "page_stream.h"
+#include "parallel_output.h"
 #include "privacy.h"
 #include "settings.h"
 #include "utf8.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -22,7 +24,7 @@ namespace {
 
 struct person_cache_state {
   std::vector<person_entry> entries;  // by individual_record::cache_slot
-  text_arena texts;
+  std::vector<text_arena> texts;      // one for each share of the preparation
 };
 
 person_cache_state& cache() {
@@ -78,36 +80,51 @@ size_t displayed_name(const individual_record* r, page_stream* out) {
   return width;
 }
 
+namespace {
+
+// The entry of r, or one with a null record when r gets none: an omitted
+// individual's link is empty from every page, and texts too long for the
+// entry's lengths are made each time instead.
+person_entry make_entry(const individual_record* r, text_arena& texts, std::string& url,
+                        std::string& name) {
+  if (is_omitted(r))
+    return {};
+  url = uncached_individual_url(r, true);
+  name.clear();
+  cut_blank_runs(stored_name(r), [&name](const char* p, size_t n) { name.append(p, n); });
+  if (url.size() > UINT32_MAX || name.size() > UINT32_MAX)
+    return {};
+  person_entry e;
+  e.record = r;
+  e.url = texts.copy(url.data(), url.size());
+  e.url_length = static_cast<uint32_t>(url.size());
+  e.name = texts.copy(name.data(), name.size());
+  e.name_length = static_cast<uint32_t>(name.size());
+  e.name_width = character_count(name);
+  return e;
+}
+
+}  // namespace
+
 void prepare_person_cache() {
   person_cache_state& state = cache();
-  state.entries.clear();
-  state.entries.reserve(db.all_individuals.size());
-  std::string url, name;
-  for (individual_record* r : db.all_individuals) {
-    // An omitted individual's link is empty from every page; it is left
-    // to the general path.
-    r->cache_slot = -1;
-    if (is_omitted(r))
-      continue;
-    url = uncached_individual_url(r, true);
-    name.clear();
-    cut_blank_runs(stored_name(r), [&name](const char* p, size_t n) { name.append(p, n); });
-    // Texts too long for the entry's lengths are made each time instead.
-    if (url.size() > UINT32_MAX || name.size() > UINT32_MAX ||
-        state.entries.size() >= static_cast<size_t>(INT32_MAX)) {
-      r->cache_slot = -1;
-      continue;
+  const std::vector<individual_record*>& all = db.all_individuals;
+  // Entry i is that of all[i]; the shares fill apart, each into texts of
+  // its own, and nothing in an entry depends on another.
+  const int shares = share_count(all.size(), page_threads());
+  settle_case_twins(shares);
+  state.entries.assign(all.size(), person_entry{});
+  state.texts = std::vector<text_arena>(static_cast<size_t>(shares));
+  run_in_shares(all.size(), shares, [&state, &all](int share, size_t begin, size_t end) {
+    text_arena& texts = state.texts[static_cast<size_t>(share)];
+    std::string url, name;
+    for (size_t i = begin; i < end; ++i) {
+      individual_record* r = all[i];
+      person_entry& e = state.entries[i];
+      e = make_entry(r, texts, url, name);
+      r->cache_slot = e.record && i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
     }
-    person_entry e;
-    e.record = r;
-    e.url = state.texts.copy(url.data(), url.size());
-    e.url_length = static_cast<uint32_t>(url.size());
-    e.name = state.texts.copy(name.data(), name.size());
-    e.name_length = static_cast<uint32_t>(name.size());
-    e.name_width = character_count(name);
-    r->cache_slot = static_cast<int32_t>(state.entries.size());
-    state.entries.push_back(e);
-  }
+  });
 }
 
 void forget_person_cache() {

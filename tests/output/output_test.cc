@@ -450,6 +450,48 @@ TEST_F(OutputTest, PersonCacheGivesWhatIsWorkedOutWithoutIt) {
   EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[1])->name), " a b ");
 }
 
+// Enough people that the preparation splits them between threads: the
+// shares give the entries and case twins that one thread gives, twins that
+// lie far apart in name order included.
+TEST_F(OutputTest, PersonCacheMadeInSharesMatchesOneThread) {
+  const size_t count = 40000;
+  std::vector<std::string> xrefs;
+  for (size_t i = 0; i < count; ++i)
+    xrefs.push_back("I" + std::to_string(i));
+  xrefs[3] = "Twin";
+  xrefs[count - 3] = "tWIN";
+  xrefs[20000] = "I3";  // the same identifier twice is no twin of itself
+  xrefs[5] = "a/b";
+  for (size_t i = 0; i < count; ++i) {
+    individual_record* r = person(static_cast<int>(i + 1), db.texts.copy(xrefs[i].c_str()));
+    r->personal_name = db.names.make();
+    r->personal_name->name = db.texts.copy(("N  " + xrefs[i]).c_str());
+    db.all_individuals.push_back(r);
+  }
+  for (int files : {0, 10}) {
+    SCOPED_TRACE(files);
+    use_settings(0, files);
+    forget_identifier_names();
+    forget_person_cache();
+    std::vector<std::string> expected;
+    for (individual_record* r : db.all_individuals)
+      expected.push_back(uncached_individual_url(r, true) + " " + identifier_base_name(r->xref));
+    forget_identifier_names();
+    settings.jobs = 8;
+    prepare_person_cache();
+    std::vector<std::string> cached;
+    for (individual_record* r : db.all_individuals) {
+      const person_entry* e = person_cache_entry(r);
+      ASSERT_NE(e, nullptr);
+      cached.push_back(std::string(e->url, e->url_length) + " " + identifier_base_name(r->xref));
+    }
+    EXPECT_EQ(cached, expected);
+    EXPECT_EQ(identifier_base_name("tWIN"), "t~57~49~4e");
+    EXPECT_EQ(identifier_base_name("I3"), "I3");
+    EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[7])->name), "N I7");
+  }
+}
+
 // Names too long for a file system are cut, never inside an escape, and end
 // in "~~" and a hash of the whole identifier; every page can then be
 // written and is found by its link.
