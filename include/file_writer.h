@@ -24,6 +24,10 @@ enum class write_result {
 struct file_writer_state {
   std::atomic<bool> failed{false};            // some file was not created or not written
   std::atomic<unsigned long> temporaries{0};  // temporary names used so far
+  // New files are made without a name (O_TMPFILE) and linked under it,
+  // until the system shows it cannot; then they get temporary names.
+  std::atomic<bool> unnamed_files{true};
+  std::atomic<bool> link_by_descriptor{true};  // linkat(AT_EMPTY_PATH), else through /proc
 };
 
 extern file_writer_state file_writer;
@@ -34,12 +38,12 @@ std::string output_path(std::string_view path);
 
 /// An output file between the check that it can be made and its writing.
 struct output_file {
-  std::string path;    // in the site, as messages name it
-  std::string target;  // on disk
-  int existing = -1;   // the regular file already there, open for comparing
-  mode_t mode = 0;     // that file's permissions, which its replacement keeps (0: none)
-  int temporary = -1;  // the temporary file the bytes go to, once made
-  std::string temporary_path;
+  std::string path;            // in the site, as messages name it
+  std::string target;          // on disk
+  int existing = -1;           // the regular file already there, open for comparing
+  mode_t mode = 0;             // that file's permissions, which its replacement keeps (0: none)
+  int temporary = -1;          // the new file the bytes go to, once made
+  std::string temporary_path;  // its temporary name; empty while it has none
 };
 
 /// Checks, before a page is rendered, that a file can be made under the site
@@ -49,9 +53,10 @@ bool open_output_file(output_file& f, const std::string& path);
 
 /// Makes f's file hold exactly `bytes`. A regular file that already holds
 /// them is not touched, so it keeps its modification time; otherwise the
-/// bytes go to a new temporary file in the same folder, which is then renamed
-/// over the name (a symbolic link there is replaced, never followed, and an
-/// interrupted run leaves the old file or the new one, not half of one). A
+/// bytes go to a new file that gets the name only once it holds them all:
+/// linked under a free name, else renamed over what stands there (a
+/// symbolic link there is replaced, never followed, and an interrupted run
+/// leaves the old file or the new one, not half of one). A
 /// failed write or close is reported as "Failed to write <path>: <error>";
 /// both failures mark the run as failed.
 write_result close_output_file(output_file& f, std::string_view bytes);

@@ -1,5 +1,7 @@
-// The writer of output files: compare with what is there, else write a
-// temporary file beside it and rename it over the name.
+// The writer of output files: compare with what is there, else write the
+// bytes to a file that has no name yet and link it under the name (or, where
+// that cannot be done or a file stands there, to a temporary file beside it
+// that is renamed over the name).
 #include "file_writer.h"
 
 #include <fcntl.h>
@@ -91,6 +93,57 @@ bool create_temporary(output_file& f) {
   return false;
 }
 
+// The folder that holds path, for creating a file in it.
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Whether an error from O_TMPFILE or linkat says that the system or file
+// system cannot do it at all, rather than that this one file cannot be made.
+bool is_unsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS ||
+         error == EPERM || error == ENOENT;
+}
+
+// Makes f's file without a name in the folder where it goes (O_TMPFILE): a
+// new file then costs no temporary name and no rename. False when the system
+// cannot; the caller then makes a temporary file, which also reports the
+// errors that would stop any file (a folder that cannot be written, say).
+bool create_unnamed(output_file& f) {
+  if (!file_writer.unnamed_files.load(std::memory_order_relaxed))
+    return false;
+  f.temporary = open(folder_of(f.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (f.temporary >= 0)
+    return true;
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+    file_writer.unnamed_files = false;
+  return false;
+}
+
+// Gives the unnamed file fd the name path, which must be free: linkat never
+// follows or replaces what stands there (EEXIST). The file is named through
+// its descriptor, else through /proc when the system allows only that; when
+// neither works, unnamed files are given up for the rest of the run.
+bool link_unnamed(int fd, const char* path) {
+  if (file_writer.link_by_descriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+      return true;
+    if (errno == EEXIST || !is_unsupported(errno))
+      return false;
+    file_writer.link_by_descriptor = false;
+  }
+  char proc_path[32];
+  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  int error = errno;
+  if (error != EEXIST && is_unsupported(error))
+    file_writer.unnamed_files = false;
+  errno = error;
+  return false;
+}
+
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -113,11 +166,74 @@ write_result not_created(output_file& f) {
   close_existing(f);
   if (f.temporary >= 0) {
     close(f.temporary);
-    unlink(f.temporary_path.c_str());
+    if (!f.temporary_path.empty())
+      unlink(f.temporary_path.c_str());
     f.temporary = -1;
   }
   file_writer.failed = true;
   return write_result::not_created;
+}
+
+// Reports that writing or closing f's file failed with `error`; the file,
+// under whatever name it has, goes.
+write_result failed_write(output_file& f, int error) {
+  if (f.temporary >= 0)
+    close(f.temporary);
+  f.temporary = -1;
+  if (!f.temporary_path.empty())
+    unlink(f.temporary_path.c_str());
+  console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
+  file_writer.failed = true;
+  return write_result::failed;
+}
+
+// Closes f's temporary file, which holds the page, and renames it over the
+// name.
+write_result rename_temporary(output_file& f) {
+  const int fd = f.temporary;
+  f.temporary = -1;
+  if (close(fd) != 0)
+    return failed_write(f, errno);
+  if (rename(f.temporary_path.c_str(), f.target.c_str()) != 0) {
+    unlink(f.temporary_path.c_str());
+    return not_created(f);
+  }
+  return write_result::written;
+}
+
+write_result write_temporary(output_file& f, std::string_view bytes) {
+  if (!write_all(f.temporary, bytes))
+    return failed_write(f, errno);
+  return rename_temporary(f);
+}
+
+// Names f's unnamed file, which holds the page. Where something came to
+// stand under the name since it was opened (a link, say), the file is named
+// with a temporary name and renamed over it, as a temporary file would be;
+// where it cannot be named at all, the bytes go to a temporary file.
+write_result name_unnamed(output_file& f, std::string_view bytes) {
+  if (link_unnamed(f.temporary, f.target.c_str())) {
+    const int fd = f.temporary;
+    f.temporary = -1;
+    if (close(fd) == 0)
+      return write_result::written;
+    const int error = errno;
+    unlink(f.target.c_str());  // nothing stood there before
+    return failed_write(f, error);
+  }
+  // Each temporary name that is taken fails with EEXIST too.
+  for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
+    std::string name = temporary_beside(f.target);
+    if (link_unnamed(f.temporary, name.c_str())) {
+      f.temporary_path = std::move(name);
+      return rename_temporary(f);
+    }
+  }
+  close(f.temporary);
+  f.temporary = -1;
+  if (!create_temporary(f))
+    return not_created(f);
+  return write_temporary(f, bytes);
 }
 
 }  // namespace
@@ -135,7 +251,7 @@ std::string output_path(std::string_view path) {
 
 // A regular file already there is kept open for the comparison, and its
 // folder is not checked: if the bytes do not change, nothing is written.
-// Otherwise the temporary file is made now, which shows that one can be.
+// Otherwise the file the bytes go to is made now, which shows that one can be.
 bool open_output_file(output_file& f, const std::string& path) {
   note_produced_file(path);  // even if it fails: a file still there is not stale
   f = output_file{};
@@ -150,7 +266,7 @@ bool open_output_file(output_file& f, const std::string& path) {
   }
   if (fd >= 0)
     close(fd);
-  if ((fd >= 0 && S_ISDIR(st.st_mode)) || !create_temporary(f)) {
+  if ((fd >= 0 && S_ISDIR(st.st_mode)) || !(create_unnamed(f) || create_temporary(f))) {
     not_created(f);
     count_finished_file();  // a file that cannot be made is done with too
     return false;
@@ -170,24 +286,11 @@ write_result close_output_file(output_file& f, std::string_view bytes) {
   }
   if (f.temporary < 0)
     return not_created(f);
-  bool wrote = write_all(f.temporary, bytes);
-  int error = errno;
-  if (close(f.temporary) != 0 && wrote) {
-    wrote = false;
-    error = errno;
-  }
-  f.temporary = -1;
-  if (!wrote) {
-    unlink(f.temporary_path.c_str());
-    console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
-    file_writer.failed = true;
-    return write_result::failed;
-  }
-  if (rename(f.temporary_path.c_str(), f.target.c_str()) != 0) {
-    unlink(f.temporary_path.c_str());
-    return not_created(f);
-  }
-  return write_result::written;
+  if (!f.temporary_path.empty())
+    return write_temporary(f, bytes);
+  if (!write_all(f.temporary, bytes))
+    return failed_write(f, errno);
+  return name_unnamed(f, bytes);
 }
 
 write_result write_output_file(const std::string& path, std::string_view bytes) {

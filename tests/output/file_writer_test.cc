@@ -21,10 +21,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The ways a new file is made: unnamed and linked by its descriptor or
+// through /proc, or named from the start (where the system has no unnamed
+// files); the writer picks the first the system allows.
+enum new_file_method { unnamed_by_descriptor, unnamed_through_proc, temporary_name };
+constexpr new_file_method new_file_methods[] = {unnamed_by_descriptor, unnamed_through_proc,
+                                                temporary_name};
+const char* const method_names[] = {"unnamed, linked by descriptor",
+                                    "unnamed, linked through /proc", "temporary name"};
+
+void use_new_file_method(new_file_method method) {
+  file_writer.unnamed_files = method != temporary_name;
+  file_writer.link_by_descriptor = method == unnamed_by_descriptor;
+}
+
 class FileWriter : public ::testing::Test {
  protected:
   void SetUp() override { reset_all(); }
-  void TearDown() override { settings = settings_state{}; }
+  void TearDown() override {
+    settings = settings_state{};
+    use_new_file_method(unnamed_by_descriptor);
+  }
 
   scoped_temp_dir dir;
 };
@@ -68,54 +85,68 @@ TEST_F(FileWriter, LeavesEqualBytesAloneAndReplacesAnythingElse) {
       {"a FIFO, which must not stop the run", fifo, "", write_result::written},
   };
   const std::string page = "<P>page</P>\n";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.about);
-    fs::remove_all("page.htm");
-    fs::remove_all("target.htm");
-    switch (c.kind) {
-    case nothing:
-      break;
-    case file:
-      write_file("page.htm", c.old_bytes);
-      break;
-    case link_to_equal:
-      write_file("target.htm", c.old_bytes);
-      age("target.htm");
-      fs::create_symlink("target.htm", "page.htm");
-      break;
-    case dangling_link:
-      fs::create_symlink("target.htm", "page.htm");
-      break;
-    case fifo:
-      ASSERT_EQ(mkfifo("page.htm", 0644), 0);
-      break;
-    }
-    age("page.htm");
+  for (new_file_method method : new_file_methods) {
+    use_new_file_method(method);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.about) + ", " + method_names[method]);
+      fs::remove_all("page.htm");
+      fs::remove_all("target.htm");
+      switch (c.kind) {
+      case nothing:
+        break;
+      case file:
+        write_file("page.htm", c.old_bytes);
+        break;
+      case link_to_equal:
+        write_file("target.htm", c.old_bytes);
+        age("target.htm");
+        fs::create_symlink("target.htm", "page.htm");
+        break;
+      case dangling_link:
+        fs::create_symlink("target.htm", "page.htm");
+        break;
+      case fifo:
+        ASSERT_EQ(mkfifo("page.htm", 0644), 0);
+        break;
+      }
+      age("page.htm");
 
-    EXPECT_EQ(write_output_file("page.htm", page), c.result);
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("page.htm")));
-    EXPECT_EQ(read_file("page.htm"), page);
-    EXPECT_EQ(mtime_of("page.htm") == 1000000000, c.result == write_result::unchanged);
-    if (c.kind == link_to_equal) {
-      // The link's target is neither written nor touched.
-      EXPECT_EQ(read_file("target.htm"), c.old_bytes);
-      EXPECT_EQ(mtime_of("target.htm"), 1000000000);
+      EXPECT_EQ(write_output_file("page.htm", page), c.result);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("page.htm")));
+      EXPECT_EQ(read_file("page.htm"), page);
+      EXPECT_EQ(mtime_of("page.htm") == 1000000000, c.result == write_result::unchanged);
+      if (c.kind == link_to_equal) {
+        // The link's target is neither written nor touched.
+        EXPECT_EQ(read_file("target.htm"), c.old_bytes);
+        EXPECT_EQ(mtime_of("target.htm"), 1000000000);
+      }
+      std::set<std::string> expected{"page.htm"};
+      if (c.kind == link_to_equal)
+        expected.insert("target.htm");
+      EXPECT_EQ(names_here(), expected) << "no temporary file is left";
+      EXPECT_FALSE(file_writer.failed);
     }
-    std::set<std::string> expected{"page.htm"};
-    if (c.kind == link_to_equal)
-      expected.insert("target.htm");
-    EXPECT_EQ(names_here(), expected) << "no temporary file is left";
-    EXPECT_FALSE(file_writer.failed);
   }
 }
 
-TEST_F(FileWriter, ReplacedFileKeepsItsPermissions) {
-  write_file("page.htm", "old");
-  chmod("page.htm", 0640);
-  ASSERT_EQ(write_output_file("page.htm", "new"), write_result::written);
+mode_t mode_of(const char* path) {
   struct stat st;
-  ASSERT_EQ(stat("page.htm", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  return stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(FileWriter, NewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
+  const mode_t old_umask = umask(027);
+  for (new_file_method method : new_file_methods) {
+    SCOPED_TRACE(method_names[method]);
+    use_new_file_method(method);
+    fs::remove("page.htm");
+    ASSERT_EQ(write_output_file("page.htm", "new"), write_result::written);
+    EXPECT_EQ(mode_of("page.htm"), 0640u);
+    chmod("page.htm", 0604);
+    ASSERT_EQ(write_output_file("page.htm", "newer"), write_result::written);
+    EXPECT_EQ(mode_of("page.htm"), 0604u);
+  }
+  umask(old_umask);
 }
 
 TEST_F(FileWriter, NameThatCannotBeMadeIsNotCreatedAndFailsTheRun) {
