@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "arena.h"
@@ -30,10 +31,9 @@ struct note_structure {
   note_structure* next = nullptr;
 };
 
+/// A place has no notes of its own: its NOTE selector gives none.
 struct place_structure {
   const char* name = nullptr;
-  note_structure* notes = nullptr;  // never filled
-  note_structure* lastnote = nullptr;
 };
 
 struct event_structure {
@@ -41,7 +41,6 @@ struct event_structure {
   const char* date = nullptr;
   place_structure* place = nullptr;
   struct xref* sources = nullptr;  // the SOUR lines under the event line
-  struct xref* lastsource = nullptr;
   event_structure* next = nullptr;
 };
 
@@ -55,11 +54,14 @@ struct xref {
     source_record* source;
   } pointer{nullptr};
   struct xref* next = nullptr;
-  const char* page = nullptr;  // a source citation's PAGE text; null when none
 };
 
+/// A source citation's PAGE text; null when none. Few citations have one,
+/// so the texts are kept apart from the references.
+const char* page_of(const struct xref* citation);
+
 struct name_structure {
-  char* name = nullptr;  // private copy: slashes blanked, surname capitalised
+  char* name = nullptr;  // the NAME text, in place: slashes blanked, surname capitalised
   // Positions in `name`; int, since a name may be longer than 32767 bytes.
   int surname_start = 0;
   int surname_end = 0;
@@ -67,47 +69,62 @@ struct name_structure {
   bool has_slash = false;   // the NAME text held at least one "/"
 };
 
-struct individual_record {
-  int serial = 0;  // page number in name order; 0: no page
-  const char* xref = nullptr;
-  name_structure* personal_name = nullptr;
-  const char* title = nullptr;
-  char sex = 0;             // 'M', 'F' or 0
-  bool is_private = false;  // presumed living under -l (privacy.cc)
-  int32_t cache_slot = -1;  // entry of the person cache (person_cache.h), or -1
+/// The lines that few individuals have, kept apart so that the others do
+/// not pay for them: null for an individual with none of them.
+struct individual_extras {
+  const char* title = nullptr;  // the last TITL line
   const char* refn = nullptr;
   const char* rfn = nullptr;
   const char* afn = nullptr;
   const char* uid = nullptr;  // the first non-empty _UID or UID line
-  struct xref* fams = nullptr;
-  struct xref* lastfams = nullptr;
-  struct xref* famc = nullptr;
-  struct xref* lastfamc = nullptr;
-  struct xref* sources = nullptr;
-  struct xref* lastsource = nullptr;
-  note_structure* notes = nullptr;
-  note_structure* lastnote = nullptr;
-  event_structure* events = nullptr;
-  event_structure* lastevent = nullptr;
-  individual_record* next = nullptr;  // next in name order
-  int ordinal = 0;  // position among the individuals in input order, for privacy.cc
 };
 
+/// One person. A million of them are held at once, so the record keeps
+/// only what every page needs; list ends live where the lists are built.
+struct individual_record {
+  const char* xref = nullptr;
+  name_structure* personal_name = nullptr;
+  individual_extras* extras = nullptr;
+  struct xref* fams = nullptr;
+  struct xref* famc = nullptr;
+  struct xref* sources = nullptr;
+  note_structure* notes = nullptr;
+  event_structure* events = nullptr;
+  individual_record* next = nullptr;  // next in name order
+  int serial = 0;                     // page number in name order; 0: no page
+  int32_t cache_slot = -1;            // entry of the person cache (person_cache.h), or -1
+  int ordinal = 0;          // position among the individuals in input order, for privacy.cc
+  char sex = 0;             // 'M', 'F' or 0
+  bool is_private = false;  // presumed living under -l (privacy.cc)
+};
+
+inline const char* title_of(const individual_record* r) {
+  return r->extras ? r->extras->title : nullptr;
+}
+inline const char* refn_of(const individual_record* r) {
+  return r->extras ? r->extras->refn : nullptr;
+}
+inline const char* rfn_of(const individual_record* r) {
+  return r->extras ? r->extras->rfn : nullptr;
+}
+inline const char* afn_of(const individual_record* r) {
+  return r->extras ? r->extras->afn : nullptr;
+}
+inline const char* uid_of(const individual_record* r) {
+  return r->extras ? r->extras->uid : nullptr;
+}
+
+/// A family has no following family: its NEXT selector gives none.
 struct family_record {
   const char* xref = nullptr;
   const char* refn = nullptr;
   struct xref* husband = nullptr;
   struct xref* wife = nullptr;
   struct xref* children = nullptr;
-  struct xref* lastchild = nullptr;
   struct xref* sources = nullptr;
-  struct xref* lastsource = nullptr;
   note_structure* notes = nullptr;
-  note_structure* lastnote = nullptr;
   event_structure* events = nullptr;
-  event_structure* lastevent = nullptr;
-  family_record* next = nullptr;  // always null
-  int ordinal = 0;                // position among the families in input order, for privacy.cc
+  int ordinal = 0;  // position among the families in input order, for privacy.cc
 };
 
 /// The father of r: the husband of the first family r is a child in (later
@@ -148,11 +165,11 @@ enum class record_kind : uint8_t { individual, family, source, note };
 
 /// One entry of the cross-reference table.
 struct ientry {
-  const char* id = nullptr;  // private copy
+  const char* id = nullptr;  // the caller's text, which outlives the table
   void* value = nullptr;
-  record_kind kind = record_kind::individual;
-  uint64_t hash_code = 0;  // the table's hash of id, kept for regrowing
   ientry* next = nullptr;
+  uint32_t hash_code = 0;  // the table's hash of id, kept for regrowing
+  record_kind kind = record_kind::individual;
 };
 
 /// Identifiers to records, chained buckets. The bucket count is a power of
@@ -187,7 +204,8 @@ struct database_state {
   // being read (all reading messages come first), when hold_messages is set.
   bool hold_messages = false;
   std::string held_messages;
-  std::vector<privacy_lines> lines_for_privacy;  // under -l, in input order
+  std::vector<privacy_lines> lines_for_privacy;                        // under -l, in input order
+  std::unordered_map<const struct xref*, const char*> citation_pages;  // see page_of
 
   xref_table hashtab;     // individuals, families and sources
   xref_table note_table;  // level-0 NOTE records, apart so their ids never clash
@@ -198,6 +216,7 @@ struct database_state {
   index_node* index_surnames_prev = nullptr;  // latest surname entry
 
   pool<individual_record> individuals;
+  pool<individual_extras> extras;
   pool<family_record> families;
   pool<source_record> sources;
   pool<xref> xrefs;
@@ -216,7 +235,9 @@ extern database_state db;
 // Cross-reference table.
 /// The bucket of id in a table of 5003 buckets, 0 to 5002.
 int16_t hash(const char* id);
-/// Enters id; 0 when made, -1 when id was already entered. A repeated
+/// Enters id, which must stay as it is while the table is used (record
+/// identifiers lie in the input's buffer); 0 when made, -1 when id was
+/// already entered. A repeated
 /// individual, family or source id is reported; a repeated NOTE id is not.
 int16_t index_enter(const char* id, void* value, record_kind kind);
 /// The record entered with id, or null when there is none or it is not of

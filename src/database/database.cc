@@ -45,16 +45,30 @@ R* start_record(pool<R>& records, node* np, record_kind kind) {
   return r;
 }
 
+// The last entries of a record's lists while its lines are read: the
+// record keeps only the first.
+struct list_ends {
+  struct xref *fams = nullptr, *famc = nullptr, *children = nullptr, *sources = nullptr;
+  note_structure* notes = nullptr;
+  event_structure* events = nullptr;
+};
+
 // SOUR, NOTE and event lines mean the same in individuals and families.
 template <typename R>
-void process_shared_line(R* r, node* c, int16_t code) {
+void process_shared_line(R* r, list_ends& ends, node* c, int16_t code) {
   if (code == TAG_SOUR) {
-    append(r->sources, r->lastsource, process_xref(c));
+    append(r->sources, ends.sources, process_xref(c));
   } else if (code == TAG_NOTE) {
-    append(r->notes, r->lastnote, process_note(c));
+    append(r->notes, ends.notes, process_note(c));
   } else if (is_event_tag(code)) {
-    append(r->events, r->lastevent, process_event(c));
+    append(r->events, ends.events, process_event(c));
   }
+}
+
+individual_extras& extras_of(individual_record* r) {
+  if (!r->extras)
+    r->extras = db.extras.make();
+  return *r->extras;
 }
 
 node* next_cont(node* np) {
@@ -142,37 +156,38 @@ void print_held_messages() {
 void process_individual_record(node* np) {
   individual_record* r = start_record(db.individuals, np, record_kind::individual);
   db.all_individuals.push_back(r);
+  list_ends ends;
   for (node* c = np->children; c; c = c->siblings) {
     switch (int16_t code = code_of(c)) {
     case TAG_NAME:
       r->personal_name = process_name(c);
       break;
     case TAG_TITL:
-      r->title = c->rest;
+      extras_of(r).title = c->rest;
       break;
     case TAG_SEX:
       if (c->rest[0] == 'M' || c->rest[0] == 'F')
         r->sex = c->rest[0];
       break;
     case TAG_REFN:
-      r->refn = c->rest;
+      extras_of(r).refn = c->rest;
       break;
     case TAG_RFN:
-      r->rfn = c->rest;
+      extras_of(r).rfn = c->rest;
       break;
     case TAG_AFN:
-      r->afn = c->rest;
+      extras_of(r).afn = c->rest;
       break;
     case TAG_FAMS:
-      append(r->fams, r->lastfams, process_xref(c));
+      append(r->fams, ends.fams, process_xref(c));
       break;
     case TAG_FAMC:
-      append(r->famc, r->lastfamc, process_xref(c));
+      append(r->famc, ends.famc, process_xref(c));
       break;
     default:
-      if (c->tag_index == uid_tag_index && !r->uid && *c->rest)
-        r->uid = c->rest;
-      process_shared_line(r, c, code);
+      if (c->tag_index == uid_tag_index && !uid_of(r) && *c->rest)
+        extras_of(r).uid = c->rest;
+      process_shared_line(r, ends, c, code);
       break;
     }
   }
@@ -181,6 +196,7 @@ void process_individual_record(node* np) {
 void process_family_record(node* np) {
   family_record* r = start_record(db.families, np, record_kind::family);
   db.all_families.push_back(r);
+  list_ends ends;
   for (node* c = np->children; c; c = c->siblings) {
     switch (int16_t code = code_of(c)) {
     case TAG_HUSB:
@@ -190,13 +206,13 @@ void process_family_record(node* np) {
       r->wife = process_xref(c);
       break;
     case TAG_CHIL:
-      append(r->children, r->lastchild, process_xref(c));
+      append(r->children, ends.children, process_xref(c));
       break;
     case TAG_REFN:
       r->refn = c->rest;
       break;
     default:
-      process_shared_line(r, c, code);
+      process_shared_line(r, ends, c, code);
       break;
     }
   }
@@ -235,6 +251,7 @@ event_structure* process_event(node* np) {
   event_structure* event = db.events.make();
   np->hook = event;
   event->tag = tag_of(np);
+  struct xref* last_source = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
     switch (code_of(c)) {
     case TAG_DATE:
@@ -245,7 +262,7 @@ event_structure* process_event(node* np) {
       event->place->name = c->rest;
       break;
     case TAG_SOUR:
-      append(event->sources, event->lastsource, process_xref(c));
+      append(event->sources, last_source, process_xref(c));
       break;
     default:
       break;
@@ -278,12 +295,22 @@ xref* process_xref(node* np) {
   xref* x = db.xrefs.make();
   x->id = np->rest;
   if (code_of(np) == TAG_SOUR) {
+    const char* page = nullptr;
     for (node* c = np->children; c; c = c->siblings) {
       if (code_of(c) == TAG_PAGE)
-        x->page = c->rest;
+        page = c->rest;
     }
+    if (page)
+      db.citation_pages.emplace(x, page);
   }
   return x;
+}
+
+const char* page_of(const xref* citation) {
+  if (db.citation_pages.empty())
+    return nullptr;
+  auto it = db.citation_pages.find(citation);
+  return it == db.citation_pages.end() ? nullptr : it->second;
 }
 
 void extract_xref(node* np) {
@@ -299,12 +326,13 @@ void extract_xref(node* np) {
 
 // Slashes pair from the left: the first of a pair opens a surname, the
 // second closes it. Each becomes a blank; the letters between them become
-// capitals unless -c is given. The last pair is the surname.
+// capitals unless -c is given. The last pair is the surname. The text is
+// changed where it lies: nothing else reads the NAME line.
 name_structure* process_name(node* np) {
-  const char* text = np->rest;
+  char* text = np->rest;
   size_t n = strlen(text);
   name_structure* name = db.names.make();
-  char* buffer = db.texts.allocate(n + 1);
+  char* buffer = text;
   bool in_surname = false;
   size_t start = 0, end = 0;
   // Under -u the text is UTF-8, so letters beyond ASCII are capitalised too,

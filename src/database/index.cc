@@ -10,19 +10,19 @@ namespace {
 
 constexpr size_t initial_buckets = 4096;
 
-// The recurrence of `hash` in 64 bits: its low 16 bits are exactly the
+// The recurrence of `hash` in 32 bits: its low 16 bits are exactly the
 // 16-bit value `hash` reduces, and the rest keeps a million ids apart.
-uint64_t hash_id(std::string_view id) {
-  uint64_t h = 0;
+uint32_t hash_id(std::string_view id) {
+  uint32_t h = 0;
   for (char c : id)
-    h = h * 251 + static_cast<uint64_t>(static_cast<signed char>(c));
+    h = h * 251 + static_cast<uint32_t>(static_cast<signed char>(c));
   return h;
 }
 
-size_t bucket_of(uint64_t hash_code, size_t bucket_count) {
+size_t bucket_of(uint32_t hash_code, size_t bucket_count) {
   // Fibonacci hashing: the high bits of the product take every bit into account.
   int bits = std::countr_zero(bucket_count);
-  return static_cast<size_t>((hash_code * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  return static_cast<size_t>((uint64_t{hash_code} * 0x9E3779B97F4A7C15ull) >> (64 - bits));
 }
 
 // Notes live apart: the records the table is named for never clash with them.
@@ -30,7 +30,7 @@ xref_table& table_for(record_kind kind) {
   return kind == record_kind::note ? db.note_table : db.hashtab;
 }
 
-ientry* find_entry(const xref_table& table, std::string_view id, uint64_t hash_code) {
+ientry* find_entry(const xref_table& table, std::string_view id, uint32_t hash_code) {
   if (table.buckets.empty())
     return nullptr;
   for (ientry* e = table.buckets[bucket_of(hash_code, table.buckets.size())]; e; e = e->next) {
@@ -75,7 +75,7 @@ int16_t hash(const char* id) {
 int16_t index_enter(const char* id, void* value, record_kind kind) {
   xref_table& table = table_for(kind);
   std::string_view key(id);
-  uint64_t hash_code = hash_id(key);
+  uint32_t hash_code = hash_id(key);
   if (find_entry(table, key, hash_code)) {
     // Level-0 NOTE records were never entered before, so nothing is said
     // about a repeated one; the first still wins.
@@ -86,7 +86,7 @@ int16_t index_enter(const char* id, void* value, record_kind kind) {
   if (table.entries >= table.buckets.size())
     grow(table);
   ientry* e = db.entries.make();
-  e->id = db.texts.copy(key.data(), key.size());
+  e->id = id;
   e->value = value;
   e->kind = kind;
   e->hash_code = hash_code;

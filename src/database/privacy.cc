@@ -47,17 +47,15 @@ event_years years_of(const event_structure* events, int16_t code) {
   return y;
 }
 
-// Keeps the elements of head..last for which keep holds, in order.
+// Keeps the elements of the list for which keep holds, in order.
 template <typename T, typename Keep>
-void filter_list(T*& head, T*& last, Keep keep) {
+void filter_list(T*& head, Keep keep) {
   T** link = &head;
-  last = nullptr;
   for (T* e = head; e;) {
     T* next = e->next;
     if (keep(e)) {
       *link = e;
       link = &e->next;
-      last = e;
     }
     e = next;
   }
@@ -99,7 +97,7 @@ void drop_restricted_events(R* r, const std::vector<const event_structure*>& res
   if (restricted.empty())
     return;
   size_t next = 0;
-  filter_list(r->events, r->lastevent, [&](const event_structure* e) {
+  filter_list(r->events, [&](const event_structure* e) {
     if (next < restricted.size() && restricted[next] == e) {
       ++next;
       return false;
@@ -148,8 +146,9 @@ void read_records(privacy_pass& pass) {
     pass.evidence.push_back(e);
     drop_restricted_events(r, lines.restricted_events);
     // A title is an attribute like the events: restricted, it is not shown.
-    if (std::ranges::find(lines.restricted_titles, r->title) != lines.restricted_titles.end())
-      r->title = nullptr;
+    if (r->extras && std::ranges::find(lines.restricted_titles, r->extras->title) !=
+                         lines.restricted_titles.end())
+      r->extras->title = nullptr;
   }
   for (family_record* f : db.all_families) {
     f->ordinal = static_cast<int>(pass.families.size());
@@ -235,10 +234,11 @@ name_structure* placeholder_name(const char* surname) {
 
 void redact_individual(individual_record* r) {
   r->is_private = true;
-  r->title = r->refn = r->rfn = r->afn = nullptr;
-  r->notes = r->lastnote = nullptr;
-  r->events = r->lastevent = nullptr;
-  r->sources = r->lastsource = nullptr;
+  if (r->extras)
+    r->extras->title = r->extras->refn = r->extras->rfn = r->extras->afn = nullptr;
+  r->notes = nullptr;
+  r->events = nullptr;
+  r->sources = nullptr;
   switch (settings.privacy) {
   case privacy_mode::surname:
     r->personal_name = placeholder_name(r->personal_name ? r->personal_name->surname : nullptr);
@@ -388,14 +388,14 @@ std::vector<private_person> apply_privacy() {
            !pass.family_restricted[static_cast<size_t>(x->pointer.family->ordinal)];
   };
   for (individual_record* r : pass.people) {
-    filter_list(r->fams, r->lastfams, open_family);
-    filter_list(r->famc, r->lastfamc, open_family);
+    filter_list(r->fams, open_family);
+    filter_list(r->famc, open_family);
   }
   for (family_record* f : pass.families) {
     if (has_private_spouse(f)) {
-      f->events = f->lastevent = nullptr;
-      f->notes = f->lastnote = nullptr;
-      f->sources = f->lastsource = nullptr;
+      f->events = nullptr;
+      f->notes = nullptr;
+      f->sources = nullptr;
     }
   }
   if (settings.privacy == privacy_mode::omit) {

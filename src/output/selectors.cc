@@ -112,12 +112,12 @@ const selector<individual_record> indiv_selectors[] = {
     {"XREF", [](individual_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
     {"NAME", [](individual_record* r) { set(name_part(r, &name_structure::name)); }},
     {"SURNAME", [](individual_record* r) { set(name_part(r, &name_structure::surname)); }},
-    {"TITLE", [](individual_record* r) { set(r ? r->title : nullptr); }},
+    {"TITLE", [](individual_record* r) { set(r ? title_of(r) : nullptr); }},
     {"ISMALE", [](individual_record* r) { set_integer(r && r->sex == 'M'); }},
     {"ISFEMALE", [](individual_record* r) { set_integer(r && r->sex == 'F'); }},
-    {"REFN", [](individual_record* r) { set(r ? r->refn : nullptr); }},
-    {"RFN", [](individual_record* r) { set(r ? r->rfn : nullptr); }},
-    {"AFN", [](individual_record* r) { set(r ? r->afn : nullptr); }},
+    {"REFN", [](individual_record* r) { set(r ? refn_of(r) : nullptr); }},
+    {"RFN", [](individual_record* r) { set(r ? rfn_of(r) : nullptr); }},
+    {"AFN", [](individual_record* r) { set(r ? afn_of(r) : nullptr); }},
     {"FAMC", [](individual_record* r) { set(r ? r->famc : nullptr, xref_kind::family); }},
     {"FAMS", [](individual_record* r) { set(r ? r->fams : nullptr, xref_kind::family); }},
     {"FATHER", [](individual_record* r) { set(father_of(r)); }},
@@ -144,7 +144,7 @@ const selector<family_record> family_selectors[] = {
     {"CHILDREN", [](family_record* r) { set(r ? r->children : nullptr, xref_kind::individual); }},
     {"NOTE", [](family_record* r) { set(r ? r->notes : nullptr); }},
     {"EVENT", [](family_record* r) { set(r ? r->events : nullptr); }},
-    {"NEXT", [](family_record* r) { set(r ? r->next : nullptr); }},
+    {"NEXT", [](family_record*) { set(static_cast<family_record*>(nullptr)); }},
     {"SPOUSE", [](family_record* r) { set(spouse_in(r)); }},
 };
 
@@ -180,7 +180,7 @@ const selector<continuation> cont_selectors[] = {
 
 const selector<place_structure> place_selectors[] = {
     {"NAME", [](place_structure* r) { set(r ? r->name : nullptr); }},
-    {"NOTE", [](place_structure* r) { set(r ? r->notes : nullptr); }},
+    {"NOTE", [](place_structure*) { set(static_cast<note_structure*>(nullptr)); }},
 };
 
 const selector<struct xref> xref_selectors[] = {
@@ -193,7 +193,7 @@ const selector<struct xref> xref_selectors[] = {
     {"SOURCE",
      [](struct xref* r) { set(r && leads_to(xref_kind::source) ? r->pointer.source : nullptr); }},
     {"NEXT", [](struct xref* r) { set(r ? r->next : nullptr, interp.current_xref_kind); }},
-    {"PAGE", [](struct xref* r) { set(r ? r->page : nullptr); }},
+    {"PAGE", [](struct xref* r) { set(r ? page_of(r) : nullptr); }},
     {"NUMBER", [](struct xref* r) { set_integer(static_cast<int16_t>(citation_number(r))); }},
 };
 

@@ -96,8 +96,8 @@ void assign_stable_names(stable_names_state& state) {
 }  // namespace
 
 const char* stable_key(const individual_record* r) {
-  if (r->uid)
-    return r->uid;
+  if (const char* uid = uid_of(r))
+    return uid;
   return r->xref ? r->xref : "";
 }
 

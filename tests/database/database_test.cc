@@ -111,10 +111,10 @@ TEST_F(BuildTest, IndividualFields) {
   EXPECT_EQ(r->xref, xref_of(np));  // shared, not copied
   ASSERT_NE(r->personal_name, nullptr);
   EXPECT_STREQ(r->personal_name->name, "Second  TWO ");
-  EXPECT_STREQ(r->title, "Lord");
-  EXPECT_STREQ(r->refn, "r1");
-  EXPECT_STREQ(r->rfn, "rfn");
-  EXPECT_STREQ(r->afn, "afn");
+  EXPECT_STREQ(title_of(r), "Lord");
+  EXPECT_STREQ(refn_of(r), "r1");
+  EXPECT_STREQ(rfn_of(r), "rfn");
+  EXPECT_STREQ(afn_of(r), "afn");
   EXPECT_EQ(r->sex, 0);
   EXPECT_EQ(r->next, nullptr);
   EXPECT_EQ(r->serial, 0);
@@ -160,8 +160,6 @@ TEST_F(BuildTest, ReferencesKeepInputOrderAndLoseTheirDelimiters) {
   EXPECT_EQ(ids(r->fams), (std::vector<std::string>{"F1", "F3"}));
   EXPECT_EQ(ids(r->famc), (std::vector<std::string>{"F2"}));
   EXPECT_EQ(ids(r->sources), (std::vector<std::string>{"S1", "S2", "S3"}));
-  EXPECT_STREQ(r->lastfams->id, "F3");
-  EXPECT_STREQ(r->lastsource->id, "S3");
   EXPECT_STREQ(first->children->rest, "F1");    // cut in the line itself
   EXPECT_EQ(r->fams->pointer.family, nullptr);  // resolved only by linking
 
@@ -170,10 +168,8 @@ TEST_F(BuildTest, ReferencesKeepInputOrderAndLoseTheirDelimiters) {
   EXPECT_EQ(ids(f->husband), (std::vector<std::string>{"I2"}));
   EXPECT_EQ(ids(f->wife), (std::vector<std::string>{"I3"}));
   EXPECT_EQ(ids(f->children), (std::vector<std::string>{"I4", "I5"}));
-  EXPECT_EQ(f->lastchild, f->children->next);
   EXPECT_EQ(ids(f->sources), (std::vector<std::string>{"S3", "S2", "S1"}));
   EXPECT_STREQ(f->refn, "fr");
-  EXPECT_EQ(f->next, nullptr);
 }
 
 TEST_F(BuildTest, ExtractXref) {
@@ -211,13 +207,11 @@ TEST_F(BuildTest, EventsTakeTheLastDateAndPlace) {
   EXPECT_STREQ(birth->date, "1 JAN 1900");
   ASSERT_NE(birth->place, nullptr);
   EXPECT_STREQ(birth->place->name, "Leeds");
-  EXPECT_EQ(birth->place->notes, nullptr);
   event_structure* death = birth->next;
   ASSERT_NE(death, nullptr);
   EXPECT_EQ(death->date, nullptr);
   EXPECT_STREQ(death->place->name, "Hull");
   EXPECT_EQ(death->next, nullptr);
-  EXPECT_EQ(r->lastevent, death);
 }
 
 TEST_F(BuildTest, TheTwentyEightEventTagsMakeEventsInBothRecords) {
@@ -311,7 +305,7 @@ TEST_F(BuildTest, OnlyJoinedNoteTextsAreCopies) {
   ASSERT_NE(f->notes->next, nullptr);
   EXPECT_STREQ(f->notes->next->text, "joined!");
   EXPECT_STREQ(kept->siblings->rest, "joined");
-  EXPECT_EQ(f->lastnote, f->notes->next);
+  EXPECT_EQ(f->notes->next->next, nullptr);
 }
 
 TEST_F(BuildTest, TotalsCountLevelZeroRecordsByKind) {

@@ -91,10 +91,11 @@ TEST_F(IndexTest, NoteIdsNeverClashWithRecordIds) {
 TEST_F(IndexTest, TableGrowsAndKeepsEveryEntry) {
   constexpr int count = 200000;
   std::vector<int> records(count);
-  for (int i = 0; i < count; i++) {
-    ASSERT_EQ(index_enter(("I" + std::to_string(i)).c_str(), &records[i], record_kind::individual),
-              0);
-  }
+  std::vector<std::string> ids;  // the table keeps the callers' texts
+  for (int i = 0; i < count; i++)
+    ids.push_back("I" + std::to_string(i));
+  for (int i = 0; i < count; i++)
+    ASSERT_EQ(index_enter(ids[i].c_str(), &records[i], record_kind::individual), 0);
   for (int i = 0; i < count; i++) {
     ASSERT_EQ(index_find(("I" + std::to_string(i)).c_str(), record_kind::individual), &records[i]);
   }

@@ -206,10 +206,9 @@ TEST_F(PrivacyTest, RedactsPrivatePeopleAndTheirFamilies) {
   EXPECT_TRUE(ann->is_private);
   EXPECT_STREQ(ann->personal_name->name, "Ann  LEE ");  // name mode keeps it
   EXPECT_EQ(ann->sex, 'F');
-  EXPECT_EQ(ann->title, nullptr);
-  EXPECT_EQ(ann->refn, nullptr);
+  EXPECT_EQ(title_of(ann), nullptr);
+  EXPECT_EQ(refn_of(ann), nullptr);
   EXPECT_EQ(ann->events, nullptr);
-  EXPECT_EQ(ann->lastevent, nullptr);
   EXPECT_EQ(ann->notes, nullptr);
   EXPECT_EQ(ann->sources, nullptr);
   ASSERT_NE(ann->fams, nullptr);
@@ -222,7 +221,6 @@ TEST_F(PrivacyTest, RedactsPrivatePeopleAndTheirFamilies) {
   EXPECT_FALSE(carl->is_private);
   ASSERT_NE(carl->events, nullptr);
   EXPECT_EQ(carl->events->next, nullptr);  // the EMIG under RESN is gone
-  EXPECT_EQ(carl->lastevent, carl->events);
   EXPECT_NE(ann->famc->pointer.family->events, nullptr);
   EXPECT_EQ(db.all_individuals.size(), 3u);
 }
@@ -279,12 +277,9 @@ TEST_F(PrivacyTest, RestrictedEventsLeaveTheirListsForEveryone) {
   for (const event_structure* e = r->events; e; e = e->next)
     tags += std::string(e->tag->name) + " ";
   EXPECT_EQ(tags, "DEAT CHR IMMI ");
-  ASSERT_NE(r->lastevent, nullptr);
-  EXPECT_STREQ(r->lastevent->tag->name, "IMMI");
   const family_record* f = r->fams->pointer.family;
   ASSERT_NE(f->events, nullptr);
   EXPECT_EQ(f->events->next, nullptr);
-  EXPECT_EQ(f->lastevent, f->events);
 }
 
 TEST_F(PrivacyTest, RestrictedFamilyIsLeftOut) {
@@ -298,7 +293,6 @@ TEST_F(PrivacyTest, RestrictedFamilyIsLeftOut) {
   ASSERT_NE(a->fams, nullptr);
   EXPECT_STREQ(a->fams->id, "F2");
   EXPECT_EQ(a->fams->next, nullptr);
-  EXPECT_EQ(a->lastfams, a->fams);
   individual_record* c = find("I2");
   ASSERT_NE(c->famc, nullptr);
   EXPECT_STREQ(c->famc->id, "F2");

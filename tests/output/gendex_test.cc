@@ -54,12 +54,10 @@ class GendexTest : public testing::database_test {
       e->place = db.places.make();
       e->place->name = place;
     }
-    if (r->lastevent) {
-      r->lastevent->next = e;
-    } else {
-      r->events = e;
-    }
-    r->lastevent = e;
+    event_structure** end = &r->events;
+    while (*end)
+      end = &(*end)->next;
+    *end = e;
   }
 
   // Writes GENDEX.txt for the chain in a fresh directory and returns it.

@@ -56,9 +56,8 @@ TEST_F(ModernSelectors, CitationsAreNumberedInPageOrder) {
   // A second citation of the same source, on John's birth, with a page.
   struct xref* cite = db.xrefs.make();
   cite->pointer.source = f->source;
-  cite->page = "folio 7";
+  db.citation_pages[cite] = "folio 7";
   f->john->events->sources = cite;
-  f->john->events->lastsource = cite;
   struct xref* marriage_cite = db.xrefs.make();
   f->first_family->events->sources = marriage_cite;  // names no record
   const expression_case john[] = {

@@ -35,10 +35,11 @@ struct family_fixture {
   family_fixture() {
     john->xref = "I1";
     john->personal_name = name("John Smith", "SMITH");
-    john->title = "Sir";
+    john->extras = db.extras.make();
+    john->extras->title = "Sir";
     john->sex = 'M';
-    john->refn = "R1";
-    john->rfn = "0";
+    john->extras->refn = "R1";
+    john->extras->rfn = "0";
     add_event(john, &birth, "1 JAN 1900", "London");
     add_event(john, &death, "2 FEB 1970", nullptr);
     john->fams = link(first_family, link(second_family, nullptr));
@@ -103,12 +104,10 @@ struct family_fixture {
   }
   static void add_event(individual_record* r, const tag* t, const char* date, const char* place) {
     event_structure* e = event(t, date, place);
-    if (r->lastevent) {
-      r->lastevent->next = e;
-    } else {
-      r->events = e;
-    }
-    r->lastevent = e;
+    event_structure** end = &r->events;
+    while (*end)
+      end = &(*end)->next;
+    *end = e;
   }
   static struct xref* link(individual_record* target, struct xref* next) {
     struct xref* x = db.xrefs.make();
