@@ -86,6 +86,7 @@ struct interpreter_state {
   int16_t if_stack[stack_size] = {};
   int if_stack_top = 0;
   const char* while_stack[stack_size] = {};
+  uint32_t while_step[stack_size] = {};         // the step of each entry in its program
   const char* while_template[stack_size] = {};  // template_start of each entry
   int while_stack_top = 0;
   int subscript_depth = 0;  // subscripts being read, one inside the other
@@ -96,10 +97,9 @@ struct interpreter_state {
   pool<binding> bindings;
   text_arena names;
   std::vector<parsed_text_ptr> parsed_texts;
-  parsed_text* reading = nullptr;  // the text interpret is running, when kept
-  uint64_t pages = 0;              // runs of interpret so far
-  long loop_jumps = 0;             // END lines that went back, on this page
-  size_t page_start = 0;           // bytes in the output stream when this page began
+  uint64_t pages = 0;     // runs of interpret so far
+  long loop_jumps = 0;    // END lines that went back, on this page
+  size_t page_start = 0;  // bytes in the output stream when this page began
   // The least loop budget of a page (see loop_budget); lowered only where
   // endless loops are made on purpose by the thousand, as in fuzzing.
   long least_loop_budget = 10'000'000;
@@ -135,8 +135,6 @@ inline bool skipping() {
 
 /// Runs the template at interp.template_ into out, to its terminating NUL.
 void interpret(page_stream& out);
-/// Reads and obeys the control line whose "!" is at interp.template_.
-void command(page_stream& out);
 void set_variable(const char* name, int16_t value);
 int16_t get_variable(const char* name);
 /// The binding of name, made with the value 0 when there is none.
@@ -145,9 +143,6 @@ void skip_white_space();
 /// "Output error: <template> template line <n>: <msg>" on standard error.
 void output_error(const char* msg);
 
-/// Reads one expression at interp.template_ into current_value/current_type;
-/// out is used only for the "$$" form.
-void variable(page_stream& out);
 /// Reads a run of letters (the first 63 kept) into interp.identifier.
 void collect_identifier(const char** ret);
 void indiv_select(const char* name);

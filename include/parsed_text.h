@@ -1,12 +1,15 @@
-// The interpreter's parse cache: each expression and control line of a
-// template text is read once; what was read is kept by its position and run
-// again wherever the text is read again, with the same results and messages.
-// Only the interpreter's own files (and their tests) include this.
+// The interpreter's programs: each template text is read once into a flat
+// list of steps (runs of text, expressions already resolved to selector
+// entries, control lines with the step that ends their suppressed region),
+// which every page runs with the same results and messages as a reading of
+// the text would give. Only the interpreter's own files (and their tests)
+// include this.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include_files.h"
@@ -97,46 +100,48 @@ struct control_line {
   include_memo memo;  // what the listings tell of the names it gives
 };
 
-/// What has been read of one template text, by offset in it. Kept only
-/// while the text is as copied.
-struct parsed_text {
-  const char* start = nullptr;
-  std::string copy;
-  std::vector<std::unique_ptr<expression>> expressions;
-  std::vector<std::unique_ptr<control_line>> control_lines;
-  std::vector<uint32_t> plain_runs;  // characters up to the next "$", newline or end
-  std::vector<uint32_t> blank_runs;  // blanks and tabs from here on
+/// One step of a template's program. The text between "$" expressions and
+/// control lines is a step of its own, however many lines it has.
+struct program_step {
+  enum kind_type : uint8_t {
+    text,          // `length` bytes at `at`, written unless output is suppressed
+    substitution,  // the expression after the "$" at `at`
+    control,       // the control line whose "!" is at `at`
+    more,          // reading goes on at `at` (a line starts there when `newline`)
+    finish,        // the text's NUL is at `at`
+  } kind = text;
+  bool writes = false;      // substitution: the value is written (not "$$")
+  bool newline = false;     // control: the line ends in the newline it must have
+  uint8_t if_depth = 0;     // with skip_to: the deepest nesting of IF lines,
+  uint8_t while_depth = 0;  // and of WHILE lines, in between
+  uint32_t skip_to = 0;     // IF, ELSE, WHILE: the step to go on from while suppressed
+  size_t length = 0;        // text
+  const char* at = nullptr;
+  const char* line_end = nullptr;      // control: where its newline must stand
+  std::unique_ptr<expression> value;   // substitution; IF, WHILE, PEDIGREE, CHART: the operand
+  std::unique_ptr<control_line> line;  // control
 };
 
-/// The kept form of the text at start: checked against the text, made anew
-/// when it differs; null for a text too long to keep.
-parsed_text* find_parsed_text(const char* start);
-/// Where the expression or control line read at position is kept, in the
-/// text being run; null when the position is outside it.
-std::unique_ptr<expression>* expression_slot(const char* position);
-std::unique_ptr<control_line>* control_line_slot(const char* position);
-/// The number of characters at position before the next "$", newline or
-/// end of the text.
-size_t plain_run(const char* position);
-/// The number of blanks and tabs at position.
-size_t blank_run(const char* position);
+/// What has been read of one template text: its program, the steps from
+/// the text's start and from any other place a loop went back to. Kept only
+/// while the text is as copied; a text too long to keep is read a window of
+/// steps at a time, afresh on every page.
+struct parsed_text {
+  const char* start = nullptr;
+  bool kept = false;
+  std::string copy;
+  std::vector<program_step> steps;
+  std::vector<std::pair<const char*, uint32_t>> entries;  // where reading began, and its step
+};
 
-/// Calls use with what is kept in slot, read by `read` on its first reading;
-/// with no slot, with a scratch copy read afresh.
-template <typename T, typename Read, typename Use>
-void use_parsed(std::unique_ptr<T>* slot, Read read, Use use) {
-  if (!slot) {
-    T scratch;
-    read(scratch);
-    use(scratch);
-    return;
-  }
-  if (!*slot) {
-    *slot = std::make_unique<T>();
-    read(**slot);
-  }
-  use(**slot);
-}
+/// The program of the text at start: checked against the text, read anew
+/// when it differs.
+parsed_text* find_parsed_text(const char* start);
+/// The step at which reading from position goes on, where a line starts:
+/// `hint` when that is the control line there, else found or read.
+uint32_t program_entry(parsed_text& p, const char* position, uint32_t hint = 0);
+/// The step after a `more` step: the next window of a long text.
+uint32_t read_on(parsed_text& p, const program_step& more);
 
 /// The steps of e in reading order, one word each, for tests: how
 /// "${@.FAMS[i].HUSBAND.&}" was read is "@ .FAMS [( i ) ] .HUSBAND &".
@@ -145,6 +150,9 @@ std::string dump(const expression& e);
 /// Reads the expression at interp.template_ into e, to its end, without
 /// running it.
 void read_whole_expression(expression& e);
+/// Runs the steps of e as the reading of its text would act, into the
+/// result registers; while skipping only its messages are given.
+void run_expression(expression& e, page_stream& out);
 /// Reads the control line whose "!" is at interp.template_ into c.
 void read_control_line(control_line& c);
 

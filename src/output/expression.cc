@@ -213,8 +213,10 @@ void end_subscript(open_subscript& o) {
   interp.current_xref_kind = o.saved_kind;
 }
 
-// Runs the steps of e as the reading of its text would act: while skipping
-// nothing is evaluated, but the messages of a malformed subscript are given.
+}  // namespace
+
+// While skipping nothing is evaluated, but the messages of a malformed
+// subscript are given; out is used only for the "$$" form.
 void run_expression(expression& e, page_stream& out) {
   const bool skip = skipping();
   if (skip && !e.reports_while_skipping) {
@@ -281,8 +283,6 @@ void run_expression(expression& e, page_stream& out) {
   interp.template_ = e.end;
 }
 
-}  // namespace
-
 void collect_identifier(const char** ret) {
   const char*& t = interp.template_;
   const char* start = t;
@@ -295,8 +295,7 @@ void collect_identifier(const char** ret) {
   *ret = interp.identifier;
 }
 
-// Reads one expression; while skipping it is read but not evaluated. Its
-// steps are read from the text once, and run at every reading.
+// Reads one expression into its steps, to be run at every reading.
 void read_whole_expression(expression& e) {
   read_expression(e);
   e.end = interp.template_;
@@ -304,11 +303,6 @@ void read_whole_expression(expression& e) {
     if (s.kind == expression_step::too_deep || s.kind == expression_step::unclosed)
       e.reports_while_skipping = true;
   }
-}
-
-void variable(page_stream& out) {
-  use_parsed(expression_slot(interp.template_), read_whole_expression,
-             [&out](expression& e) { run_expression(e, out); });
 }
 
 std::string dump(const expression& e) {

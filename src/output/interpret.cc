@@ -25,11 +25,6 @@ thread_local constinit interpreter_state* current_interpreter = &main_interprete
 
 namespace {
 
-void write_text(const char* text, size_t n, page_stream& out) {
-  if (!skipping())
-    write_bytes(out, text, n);
-}
-
 // An END inside an IF region takes that IF's count with its loop; the
 // IF's own ELSE or ENDIF must then not take the count below 0.
 void lighten_suppression() {
@@ -79,9 +74,11 @@ void output_error_at(const char* position, const char* msg) {
   console_printf("Output error: %s template line %ld: %s\n", name, line_of(position), msg);
 }
 
-// Consumes the newline that must end a control line; reports its absence.
-bool end_of_line() {
-  if (*interp.template_ == '\n') {
+// Goes past the newline that must end the control line s; reports its
+// absence where it was due.
+bool end_of_line(const program_step& s) {
+  interp.template_ = s.line_end;
+  if (s.newline) {
     ++interp.template_;
     return true;
   }
@@ -90,12 +87,12 @@ bool end_of_line() {
 }
 
 // !IF expr
-void do_if(page_stream& out, const char* line) {
-  variable(out);
-  if (!end_of_line())
+void do_if(const program_step& s, page_stream& out) {
+  run_expression(*s.value, out);
+  if (!end_of_line(s))
     return;
   if (interp.if_stack_top == stack_size) {
-    output_error_at(line, "Too many nested 'IF' commands");
+    output_error_at(s.at, "Too many nested 'IF' commands");
     return;
   }
   int16_t suppressed = 0;
@@ -107,11 +104,11 @@ void do_if(page_stream& out, const char* line) {
 }
 
 // !ELSE
-void do_else(const char* line) {
-  if (!end_of_line())
+void do_else(const program_step& s) {
+  if (!end_of_line(s))
     return;
   if (interp.if_stack_top == 0) {
-    output_error_at(line, "'ELSE' without a matching 'IF'");
+    output_error_at(s.at, "'ELSE' without a matching 'IF'");
     return;
   }
   int16_t& top = interp.if_stack[interp.if_stack_top - 1];
@@ -125,86 +122,89 @@ void do_else(const char* line) {
 }
 
 // !ENDIF
-void do_endif(const char* line) {
-  if (!end_of_line())
+void do_endif(const program_step& s) {
+  if (!end_of_line(s))
     return;
   if (interp.if_stack_top == 0) {
-    output_error_at(line, "'ENDIF' without a matching 'IF'");
+    output_error_at(s.at, "'ENDIF' without a matching 'IF'");
     return;
   }
   if (interp.if_stack[--interp.if_stack_top])
     lighten_suppression();
 }
 
-// !WHILE expr
-void do_while(page_stream& out, const char* line) {
-  variable(out);
-  if (!end_of_line())
+// !WHILE expr, the step `index` of its program.
+void do_while(const program_step& s, uint32_t index, page_stream& out) {
+  run_expression(*s.value, out);
+  if (!end_of_line(s))
     return;
   if (interp.while_stack_top == stack_size) {
-    output_error_at(line, "Too many nested 'WHILE' commands");
+    output_error_at(s.at, "Too many nested 'WHILE' commands");
     return;
   }
-  interp.while_stack[interp.while_stack_top] = line;
+  interp.while_stack[interp.while_stack_top] = s.at;
+  interp.while_step[interp.while_stack_top] = index;
   interp.while_template[interp.while_stack_top] = interp.template_start;
   ++interp.while_stack_top;
   if (skipping() || !test_value(interp.current_value, interp.current_type))
     ++interp.skipping;
 }
 
-// !END: back to the "!" of the loop's WHILE line, which is obeyed again.
-void do_end(const page_stream& out, const char* line) {
-  if (!end_of_line())
-    return;
+// !END: true when reading goes back to the "!" of the loop's WHILE line,
+// which is obeyed again; the loop is the one above the top of the stack.
+bool do_end(const program_step& s, const page_stream& out) {
+  if (!end_of_line(s))
+    return false;
   // A suppressed END lightens the suppression whether or not a loop is open.
   if (skipping()) {
     --interp.skipping;
     if (interp.while_stack_top == 0)
-      output_error_at(line, "'END' without a matching 'WHILE'");
+      output_error_at(s.at, "'END' without a matching 'WHILE'");
     else
       --interp.while_stack_top;
-    return;
+    return false;
   }
   if (interp.while_stack_top == 0) {
-    output_error_at(line, "'END' without a matching 'WHILE'");
-    return;
+    output_error_at(s.at, "'END' without a matching 'WHILE'");
+    return false;
   }
   --interp.while_stack_top;
   // A loop left open by a page of another kind lies in another text.
   if (interp.while_template[interp.while_stack_top] != interp.template_start) {
-    output_error_at(line, "'END' without a matching 'WHILE'");
-    return;
+    output_error_at(s.at, "'END' without a matching 'WHILE'");
+    return false;
   }
   // A loop whose condition never turns false is left once the page has
   // used its budget of iterations or of output; reading goes on after the END.
   if (++interp.loop_jumps > loop_budget() || out.size - interp.page_start > loop_output_budget) {
-    output_error_at(line, "Too many loop iterations");
-    return;
+    output_error_at(s.at, "Too many loop iterations");
+    return false;
   }
   interp.template_ = interp.while_stack[interp.while_stack_top];
+  return true;
 }
 
 // !NEXT: the root moves along its chain for the rest of the page.
-void do_next(const char* line) {
-  if (!end_of_line() || skipping())
+void do_next(const program_step& s) {
+  if (!end_of_line(s) || skipping())
     return;
   if (interp.root_type == T_INDIV && interp.root.indiv) {
     interp.root.indiv = interp.root.indiv->next;
   } else if (interp.root_type == T_INDEX && interp.root.index) {
     interp.root.index = interp.root.index->next;
   } else {
-    output_error_at(line, "'NEXT' applied to something not an individual or index\n");
+    output_error_at(s.at, "'NEXT' applied to something not an individual or index\n");
   }
 }
 
 // !PEDIGREE expr and !CHART expr: the ancestor chart of an individual,
 // drawn as text or in boxes.
-void do_pedigree(page_stream& out, const char* line, bool boxes) {
-  variable(out);
-  if (!end_of_line() || skipping())
+void do_pedigree(const program_step& s, page_stream& out, bool boxes) {
+  run_expression(*s.value, out);
+  if (!end_of_line(s) || skipping())
     return;
   if (interp.current_type != T_INDIV) {
-    output_error_at(line, boxes ? "Attempt to output chart for non-individual\n"
+    output_error_at(s.at, boxes ? "Attempt to output chart for non-individual\n"
                                 : "Attempt to output pedigree for non-individual\n");
     return;
   }
@@ -346,51 +346,64 @@ binding* variable_of(control_line& c) {
   return c.variable;
 }
 
-// Obeys the control line c read at line.
-void obey(control_line& c, const char* line, page_stream& out) {
-  interp.template_ = c.operand;
+// Whether the region that step s opens may be passed over while output is
+// suppressed: what it holds would change nothing, if its nesting fits.
+bool may_skip(const program_step& s) {
+  return s.skip_to != 0 && skipping() && interp.if_stack_top + s.if_depth <= stack_size &&
+         interp.while_stack_top + s.while_depth <= stack_size;
+}
+
+// Obeys the control line of step `index` in p; gives the step to go on from.
+// Control lines are obeyed while skipping too: the IF and WHILE lines of a
+// suppressed region keep the nesting straight.
+uint32_t obey(parsed_text& p, uint32_t index, page_stream& out) {
+  program_step& s = p.steps[index];
+  control_line& c = *s.line;
   switch (c.command) {
   case control::reset:
-    interp.template_ = c.name_end;
-    end_of_line();
+    end_of_line(s);
     variable_of(c)->value = 0;
     break;
   case control::increment:
-    interp.template_ = c.name_end;
-    end_of_line();
+    end_of_line(s);
     variable_of(c)->value = static_cast<int16_t>(variable_of(c)->value + 1);
     break;
   case control::if_:
-    do_if(out, line);
+    do_if(s, out);
     break;
   case control::else_:
-    do_else(line);
+    do_else(s);
     break;
   case control::endif:
-    do_endif(line);
+    do_endif(s);
     break;
   case control::while_:
-    do_while(out, line);
+    do_while(s, index, out);
     break;
   case control::end:
-    do_end(out, line);
+    if (do_end(s, out)) {
+      const int top = interp.while_stack_top;
+      return program_entry(p, interp.while_stack[top], interp.while_step[top]);
+    }
     break;
   case control::next:
-    do_next(line);
+    do_next(s);
     break;
   case control::pedigree:
-    do_pedigree(out, line, false);
+    do_pedigree(s, out, false);
     break;
   case control::chart:
-    do_pedigree(out, line, true);
+    do_pedigree(s, out, true);
     break;
   case control::include:
     do_include(c, out);
     break;
   case control::none:
+    interp.template_ = c.operand;
     output_error("Unrecognized control command");
     break;
   }
+  return may_skip(s) ? s.skip_to : index + 1;
 }
 
 }  // namespace
@@ -423,14 +436,6 @@ int16_t get_variable(const char* name) {
   return bind_variable(name)->value;
 }
 
-// Control lines are obeyed while skipping too: the IF and WHILE lines of a
-// suppressed region keep the nesting straight.
-void command(page_stream& out) {
-  const char* line = interp.template_;
-  use_parsed(control_line_slot(line), read_control_line,
-             [&out, line](control_line& c) { obey(c, line, out); });
-}
-
 long loop_budget() {
   const long least = interp.least_loop_budget;
   long records = static_cast<long>(db.total_individuals) + db.total_families + db.total_sources +
@@ -439,57 +444,34 @@ long loop_budget() {
 }
 
 void interpret(page_stream& out) {
-  interp.reading = find_parsed_text(interp.template_start);
+  parsed_text& p = *find_parsed_text(interp.template_start);
   ++interp.pages;  // records do not change while a page is made
   interp.loop_jumps = 0;
   interp.page_start = out.size;
   interp.line_text = nullptr;  // the text may have changed since the last page
-  bool start_of_line = true;
-  const char*& t = interp.template_;
-  for (;;) {
-    switch (*t) {
-    case '\0':
-      interp.reading = nullptr;
-      return;
-    case '\n':
-      write_text(t++, 1, out);
-      start_of_line = true;
+  for (uint32_t i = program_entry(p, interp.template_);;) {
+    const program_step& s = p.steps[i];
+    switch (s.kind) {
+    case program_step::text:
+      if (!skipping())
+        write_bytes(out, s.at, s.length);
+      ++i;
       break;
-    case ' ':
-    case '\t': {
-      // Indentation does not stop a "!" after it from starting a control line.
-      size_t n = blank_run(t);
-      write_text(t, n, out);
-      t += n;
-      break;
-    }
-    case '$': {
-      start_of_line = false;
-      ++t;
-      bool dollar = *t == '$';  // "$$" writes its own "$"
-      variable(out);
-      if (!dollar && !skipping())
+    case program_step::substitution:
+      run_expression(*s.value, out);
+      if (s.writes && !skipping())
         write_value(out);
+      ++i;
       break;
-    }
-    case '!':
-      if (start_of_line) {
-        command(out);
-        break;
-      }
-      [[fallthrough]];
-    default: {
-      // Plain text runs to the next expression or line end; written in one
-      // piece with the newline that ends it, byte for byte as if one
-      // character at a time.
-      size_t n = plain_run(t);
-      start_of_line = t[n] == '\n';
-      if (start_of_line)
-        ++n;
-      write_text(t, n, out);
-      t += n;
+    case program_step::control:
+      i = obey(p, i, out);
       break;
-    }
+    case program_step::more:
+      i = read_on(p, s);
+      break;
+    case program_step::finish:
+      interp.template_ = s.at;
+      return;
     }
   }
 }

@@ -55,11 +55,9 @@ TEST_F(Expression, ReadIntoSteps) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     run_individual(c.text, f->john);
-    parsed_text* kept = find_parsed_text(c.text);
-    ASSERT_NE(kept, nullptr);
-    // The expression is kept at the character after its "$".
-    ASSERT_NE(kept->expressions[1], nullptr);
-    EXPECT_EQ(dump(*kept->expressions[1]), c.steps);
+    const parsed_text& kept = *find_parsed_text(c.text);
+    ASSERT_EQ(kept.steps.front().kind, program_step::substitution);
+    EXPECT_EQ(dump(*kept.steps.front().value), c.steps);
   }
 }
 

@@ -450,6 +450,69 @@ TEST_F(Interpret, AnEndlessLoopIsLeftWhenThePageHasWrittenItsBudget) {
   EXPECT_LT(interp.loop_jumps, 10000);
 }
 
+// A suppressed region is passed over only when reading it would change
+// nothing: with an IF left open by the page before, the nesting overflows
+// the stack inside the region, which must then be read line by line.
+TEST_F(Interpret, ASuppressedRegionNestedToTheStacksLimit) {
+  std::string text = "!IF @.FATHER\n";
+  for (int i = 0; i < stack_size - 1; ++i)
+    text += "!IF @\n";
+  text += "hidden\n";
+  for (int i = 0; i < stack_size; ++i)
+    text += "!ENDIF\n";
+  text += "shown\n";
+  page p = run_individual(text.c_str(), f->john);
+  EXPECT_EQ(p.out, "shown\n");
+  EXPECT_EQ(p.err, "");
+  EXPECT_EQ(interp.if_stack_top, 0);
+
+  run_individual("!IF @\n", f->john);
+  p = run_individual(text.c_str(), f->john);
+  // The last ENDIF closes the IF of the page before.
+  EXPECT_EQ(p.out, "shown\n");
+  EXPECT_EQ(p.err, error("individual", stack_size, "Too many nested 'IF' commands"));
+  EXPECT_EQ(interp.if_stack_top, 0);
+  EXPECT_EQ(interp.skipping, 0);
+}
+
+// A text too long to keep is read a window of steps at a time; a loop goes
+// back across windows, and messages keep their lines.
+TEST_F(Interpret, ALongTextIsReadInWindows) {
+  std::string values;
+  for (int i = 0; i < 5000; ++i)
+    values += "${i}";
+  const std::string padding((1 << 20) + 10, 'p');
+  const std::string text = "!RESET i\n!WHILE @.EVENT[i]\n" + values + "\n" + padding +
+                           "\n${@.FOO}\n!INCREMENT i\n!END\nend\n";
+  const std::string err =
+      error("individual", 5, "Unrecognized selector applied to individual record") +
+      error("individual", 5, "Attempt to output something not an integer or string");
+  for (int reading = 1; reading <= 2; ++reading) {
+    SCOPED_TRACE(reading);
+    page p = run_individual(text.c_str(), f->john);
+    const std::string pass_one = std::string(5000, '1') + "\n" + padding + "\n\n";
+    const std::string pass_two = std::string(5000, '2') + "\n" + padding + "\n\n";
+    EXPECT_TRUE(p.out == pass_one + pass_two + "end\n");
+    EXPECT_EQ(p.err, err + err);
+  }
+}
+
+// A loop may go back to a place that a text changed in place no longer
+// reads as a line start: reading goes on from there as from a line start.
+TEST_F(Interpret, ALoopGoesBackIntoAChangedText) {
+  char text[32] = "A\n!WHILE @\n";
+  run_individual(text, f->john);
+  EXPECT_EQ(interp.while_stack_top, 1);
+  std::strcpy(text, "xx!WHILE @\n!END\n");
+  interp.least_loop_budget = 3;
+  page p = run_individual(text, f->john);
+  EXPECT_EQ(p.out, "xx!WHILE @\n");
+  EXPECT_EQ(p.err, error("individual", 2, "Too many loop iterations"));
+  EXPECT_EQ(interp.while_stack_top, 0);
+  EXPECT_EQ(interp.loop_jumps, loop_budget() + 1);
+  EXPECT_LT(loop_budget(), 1000);
+}
+
 TEST_F(Interpret, Pedigree) {
   struct {
     const char* text;
