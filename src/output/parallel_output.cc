@@ -1,10 +1,15 @@
-// Writing the pages with several threads. The pages are pieces of work in
-// the order of a single-threaded run; threads take them in that order, each
-// with an interpreter of its own, and the messages of each piece are printed
-// when every piece before it has printed its own, so that the console shows
-// what one thread would have shown.
+// Writing the pages with several threads. The pages are cut into batches
+// of work, each a stretch of consecutive pages of a single-threaded run that
+// lie in one folder: some index pages, the surname page, GENDEX.txt, or the
+// individual files of one folder. Threads take whole batches, each with an
+// interpreter of its own, in an order that keeps them in different folders
+// (the folder's lock is what threads making files at once would queue on).
+// The messages of each batch are printed when every batch before it in the
+// single-threaded order has printed its own, so that the console shows what
+// one thread would have shown.
 #include "parallel_output.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -24,97 +29,187 @@ namespace treeweft {
 
 namespace {
 
-// One output file to write.
-struct piece_of_work {
-  enum kind_type { index_page, surname_page, gendex, individual_file } kind = index_page;
-  index_node* node = nullptr;             // index_page
-  const piece_of_work* parent = nullptr;  // index_page: the page of the parent node
-  size_t first = 0, count = 0;            // individual_file: positions in `individuals`
-  bool begins_file = true;                // individual_file
-  std::string console;                    // its messages, in order
-  // Set once the piece is done: an index page that was not made (or not
-  // reached) also leaves out the pages below it.
+// Index pages, and individual files where they share one folder, in batches
+// of about this many files.
+constexpr size_t files_per_batch = 100;
+
+// An index page, with what became of it: a page that was not made (or not
+// reached) also leaves out the pages below it.
+struct index_page {
+  index_node* node = nullptr;
+  const index_page* parent = nullptr;  // the page of the parent node
   enum outcome : int { pending, made, left_out };
   std::atomic<int> state{pending};
 };
 
+// Consecutive output files that one thread writes in one go.
+struct batch_of_work {
+  enum kind_type { index_pages, surname_page, gendex, individual_files } kind = index_pages;
+  // Positions in the run's index pages, or in db.all_individuals (those
+  // without a page included) for individual files.
+  size_t first = 0, end = 0;
+  std::string console;  // its messages, in order
+  std::atomic<bool> done{false};
+};
+
 struct run_of_work {
-  std::deque<piece_of_work> pieces;             // a deque: pieces never move
-  std::vector<individual_record*> individuals;  // with pages, in serial order
+  std::deque<index_page> index_pages;  // a deque: pages never move
+  std::deque<batch_of_work> batches;   // in the single-threaded order
+  std::vector<batch_of_work*> take_order;
   std::atomic<size_t> next{0};
 };
 
-void add_index_pages(run_of_work& run, index_node* n, const piece_of_work* parent) {
+void add_index_pages(run_of_work& run, index_node* n, const index_page* parent) {
   if (!n || !n->children)
     return;
-  piece_of_work& p = run.pieces.emplace_back();
+  index_page& p = run.index_pages.emplace_back();
   p.node = n;
   p.parent = parent;
   for (index_node* child = n->children; child; child = child->next)
     add_index_pages(run, child, &p);
 }
 
-// The individual files, grouped as the individuals are written one after
-// the other; the folders they lie in are made now, before any thread runs.
-void add_individual_files(run_of_work& run) {
-  std::string last_directory;
-  std::string last_path;
-  piece_of_work* current = nullptr;
-  const int per_file = settings.indivs_per_file;
-  for (individual_record* r : db.all_individuals) {
-    if (!r->serial)
-      continue;
-    std::string path = individual_file(r);
-    make_page_directory(path, last_directory);
-    const bool first = per_file == 0 || (r->serial - 1) % per_file == 0;
-    if (first || !current || path != last_path) {
-      current = &run.pieces.emplace_back();
-      current->kind = piece_of_work::individual_file;
-      current->first = run.individuals.size();
-      current->begins_file = first;
-      last_path = std::move(path);
-    }
-    run.individuals.push_back(r);
-    ++current->count;
+batch_of_work& add_batch(run_of_work& run, batch_of_work::kind_type kind, size_t first) {
+  batch_of_work& b = run.batches.emplace_back();
+  b.kind = kind;
+  b.first = b.end = first;
+  return b;
+}
+
+// The index pages in order, a parent always before its children.
+void add_index_batches(run_of_work& run) {
+  add_index_pages(run, db.index_root, nullptr);
+  for (size_t first = 0; first < run.index_pages.size(); first += files_per_batch) {
+    add_batch(run, batch_of_work::index_pages, first).end =
+        std::min(first + files_per_batch, run.index_pages.size());
   }
 }
 
-void do_piece(run_of_work& run, piece_of_work& p, page_stream& out) {
-  int outcome = piece_of_work::made;
-  switch (p.kind) {
-  case piece_of_work::index_page:
-    if (p.parent) {
-      p.parent->state.wait(piece_of_work::pending);
-      if (p.parent->state.load() != piece_of_work::made) {
-        outcome = piece_of_work::left_out;
-        break;
+// Whether r's page begins its file rather than being added to it.
+bool begins_file(const individual_record* r) {
+  const int per_file = settings.indivs_per_file;
+  return per_file == 0 || (r->serial - 1) % per_file == 0;
+}
+
+// The individual files, a batch for each folder (or for so many files when
+// they share one); the folders are made now, before any thread runs. A file
+// never spans two batches.
+void add_individual_batches(run_of_work& run) {
+  std::string last_directory;
+  std::string last_path;
+  batch_of_work* current = nullptr;
+  size_t files = 0;
+  const std::vector<individual_record*>& all = db.all_individuals;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (!all[i]->serial)
+      continue;
+    std::string path = individual_file(all[i]);
+    if (!current || path != last_path || begins_file(all[i])) {
+      std::string directory = last_directory;
+      make_page_directory(path, last_directory);
+      if (!current || directory != last_directory || files == files_per_batch) {
+        current = &add_batch(run, batch_of_work::individual_files, i);
+        files = 0;
       }
+      ++files;
+      last_path = std::move(path);
     }
-    if (!write_index_page(p.node, out))
-      outcome = piece_of_work::left_out;
-    break;
-  case piece_of_work::surname_page:
-    write_surname_page(db.surname_head, out);
-    break;
-  case piece_of_work::gendex:
-    write_gendex(db.all_individuals.empty() ? nullptr : db.all_individuals.front(), out);
-    break;
-  case piece_of_work::individual_file:
-    write_individual_file({run.individuals.data() + p.first, p.count}, p.begins_file, out);
-    break;
+    current->end = i + 1;
   }
+}
+
+// Writes the individual files of the batch b, each as the single-threaded
+// run writes it: the consecutive individuals with pages that share a file.
+void write_individual_batch(const batch_of_work& b, page_stream& out) {
+  thread_local std::vector<individual_record*> people;
+  std::string path;
+  std::string next_path;
+  people.clear();
+  for (size_t i = b.first; i < b.end; ++i) {
+    individual_record* r = db.all_individuals[i];
+    if (!r->serial)
+      continue;
+    next_path = individual_file(r);
+    if (!people.empty() && (next_path != path || begins_file(r))) {
+      write_individual_file(people, begins_file(people.front()), out);
+      people.clear();
+    }
+    path.swap(next_path);
+    people.push_back(r);
+  }
+  if (!people.empty())
+    write_individual_file(people, begins_file(people.front()), out);
+}
+
+// Writes p once its parent page is made; leaves it out when that was not.
+void write_after_parent(index_page& p, page_stream& out) {
+  int outcome = index_page::made;
+  if (p.parent) {
+    p.parent->state.wait(index_page::pending);
+    if (p.parent->state.load() != index_page::made)
+      outcome = index_page::left_out;
+  }
+  if (outcome == index_page::made && !write_index_page(p.node, out))
+    outcome = index_page::left_out;
   p.state.store(outcome);
   p.state.notify_all();
+}
+
+void do_batch(run_of_work& run, batch_of_work& b, page_stream& out) {
+  switch (b.kind) {
+  case batch_of_work::index_pages:
+    for (size_t i = b.first; i < b.end; ++i)
+      write_after_parent(run.index_pages[i], out);
+    break;
+  case batch_of_work::surname_page:
+    write_surname_page(db.surname_head, out);
+    break;
+  case batch_of_work::gendex:
+    write_gendex(db.all_individuals.empty() ? nullptr : db.all_individuals.front(), out);
+    break;
+  case batch_of_work::individual_files:
+    write_individual_batch(b, out);
+    break;
+  }
+  b.done.store(true);
+  b.done.notify_all();
+}
+
+// The order in which threads take the batches: GENDEX.txt first, as the
+// largest single file, then the batches of the output folder (index pages
+// and the surname page) spread evenly among those of the individuals'
+// folders, so that few threads make files in one folder at once. An index
+// page waits only for pages in its own batch or in batches taken before it,
+// so no thread waits for a batch that none has taken.
+void set_take_order(run_of_work& run) {
+  std::vector<batch_of_work*> top, folders;
+  for (batch_of_work& b : run.batches) {
+    if (b.kind == batch_of_work::gendex)
+      run.take_order.push_back(&b);
+    else if (b.kind == batch_of_work::individual_files)
+      folders.push_back(&b);
+    else
+      top.push_back(&b);
+  }
+  const size_t total = top.size() + folders.size();
+  size_t taken_top = 0, taken_folders = 0;
+  for (size_t k = 0; k < total; ++k) {
+    // The next top batch goes where the top batches' share of the order so
+    // far falls behind their share of the whole.
+    const bool top_turn = taken_folders == folders.size() ||
+                          (taken_top < top.size() && taken_top * total <= k * top.size());
+    run.take_order.push_back(top_turn ? top[taken_top++] : folders[taken_folders++]);
+  }
 }
 
 void work(run_of_work& run) {
   auto own = std::make_unique<interpreter_state>();
   current_interpreter = own.get();
   page_stream out;
-  for (size_t i; (i = run.next.fetch_add(1)) < run.pieces.size();) {
-    piece_of_work& p = run.pieces[i];
-    console_capture = &p.console;
-    do_piece(run, p, out);
+  for (size_t i; (i = run.next.fetch_add(1)) < run.take_order.size();) {
+    batch_of_work& b = *run.take_order[i];
+    console_capture = &b.console;
+    do_batch(run, b, out);
     console_capture = nullptr;
   }
   current_interpreter = &main_interpreter;
@@ -132,20 +227,21 @@ int page_threads() {
 void write_pages_in_parallel(int threads) {
   run_of_work run;
   if (settings.generate_index) {
-    add_index_pages(run, db.index_root, nullptr);
-    run.pieces.emplace_back().kind = piece_of_work::surname_page;
+    add_index_batches(run);
+    add_batch(run, batch_of_work::surname_page, 0);
   }
   if (settings.generate_index || settings.generate_gendex)
-    run.pieces.emplace_back().kind = piece_of_work::gendex;
-  add_individual_files(run);
+    add_batch(run, batch_of_work::gendex, 0);
+  add_individual_batches(run);
+  set_take_order(run);
 
   std::vector<std::thread> workers;
   for (int i = 0; i < threads; ++i)
     workers.emplace_back(work, std::ref(run));
-  for (piece_of_work& p : run.pieces) {
-    p.state.wait(piece_of_work::pending);
-    std::fputs(p.console.c_str(), stderr);
-    std::string().swap(p.console);
+  for (batch_of_work& b : run.batches) {
+    b.done.wait(false);
+    std::fputs(b.console.c_str(), stderr);
+    std::string().swap(b.console);
   }
   for (std::thread& t : workers)
     t.join();
