@@ -1,5 +1,6 @@
 // What every page, chart and index shows of an individual, worked out once
-// per run: the URL of its page and its displayed name.
+// per run: the URL of its page, its name and identifier as shown, and its
+// parents, side by side where the record's own lie scattered.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +12,16 @@
 
 namespace treeweft {
 
-/// One individual's cached texts.
+/// One individual's cached texts and parents.
 struct person_entry {
   const individual_record* record = nullptr;
-  const char* url = nullptr;   // as linked from an index page, lower case
-  const char* name = nullptr;  // the stored name with each run of blanks cut to one
+  const char* url = nullptr;            // as linked from an index page, lower case
+  const char* name = nullptr;           // the stored name; null when there is none
+  const char* shown_xref = nullptr;     // shown_identifier of the identifier
+  individual_record* father = nullptr;  // father_of(record)
+  individual_record* mother = nullptr;  // mother_of(record)
   uint32_t url_length = 0;
-  uint32_t name_length = 0;  // bytes
-  size_t name_width = 0;     // characters as the chart counts them
+  uint32_t name_width = 0;  // characters of the displayed name, as the chart counts them
 };
 
 /// Works out the entries of every individual in db.all_individuals. Called

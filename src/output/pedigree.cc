@@ -22,7 +22,12 @@ struct parents {
   individual_record* mother = nullptr;
 };
 
+// From the person cache when it holds rt: a chart asks for the parents of
+// every ancestor, twice, and the cache has them without the walk through
+// the family.
 parents find_parents(const individual_record* rt) {
+  if (const person_entry* e = person_cache_entry(rt))
+    return {e->father, e->mother};
   return {father_of(rt), mother_of(rt)};
 }
 

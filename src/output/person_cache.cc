@@ -63,16 +63,11 @@ size_t character_count(std::string_view text) {
   return settings.convert_to_utf8 ? utf8_length(text) : text.size();
 }
 
-}  // namespace
-
-size_t displayed_name(const individual_record* r, page_stream* out) {
-  if (const person_entry* e = person_cache_entry(r)) {
-    if (out)
-      write_data_text(*out, {e->name, e->name_length});
-    return e->name_width;
-  }
+// Writes name with every run of blanks cut to one to out, unless out is
+// null; returns the number of characters kept.
+size_t write_displayed(const char* name, page_stream* out) {
   size_t width = 0;
-  cut_blank_runs(stored_name(r), [out, &width](const char* p, size_t n) {
+  cut_blank_runs(name, [out, &width](const char* p, size_t n) {
     if (out)
       write_data_text(*out, {p, n});
     width += character_count({p, n});
@@ -80,31 +75,39 @@ size_t displayed_name(const individual_record* r, page_stream* out) {
   return width;
 }
 
-namespace {
-
 // The entry of r, or one with a null record when r gets none: an omitted
 // individual's link is empty from every page, and texts too long for the
 // entry's lengths are made each time instead.
-person_entry make_entry(const individual_record* r, text_arena& texts, std::string& url,
-                        std::string& name) {
+person_entry make_entry(const individual_record* r, text_arena& texts, std::string& url) {
   if (is_omitted(r))
     return {};
   url = uncached_individual_url(r, true);
-  name.clear();
-  cut_blank_runs(stored_name(r), [&name](const char* p, size_t n) { name.append(p, n); });
-  if (url.size() > UINT32_MAX || name.size() > UINT32_MAX)
+  const char* name = stored_name(r);
+  size_t name_length = std::strlen(name);
+  if (url.size() > UINT32_MAX || name_length > UINT32_MAX)
     return {};
+  const bool has_name = r->personal_name && r->personal_name->name;
+  // The link and the name lie side by side, as a page asks for them.
   person_entry e;
   e.record = r;
+  e.shown_xref = r->xref ? shown_identifier(r->xref) : nullptr;
   e.url = texts.copy(url.data(), url.size());
   e.url_length = static_cast<uint32_t>(url.size());
-  e.name = texts.copy(name.data(), name.size());
-  e.name_length = static_cast<uint32_t>(name.size());
-  e.name_width = character_count(name);
+  e.name = has_name ? texts.copy(name, name_length) : nullptr;
+  e.name_width = static_cast<uint32_t>(write_displayed(name, nullptr));
+  e.father = father_of(r);
+  e.mother = mother_of(r);
   return e;
 }
 
 }  // namespace
+
+size_t displayed_name(const individual_record* r, page_stream* out) {
+  const person_entry* e = person_cache_entry(r);
+  if (e && !out)
+    return e->name_width;
+  return write_displayed(e ? (e->name ? e->name : "") : stored_name(r), out);
+}
 
 void prepare_person_cache() {
   person_cache_state& state = cache();
@@ -117,11 +120,11 @@ void prepare_person_cache() {
   state.texts = std::vector<text_arena>(static_cast<size_t>(shares));
   run_in_shares(all.size(), shares, [&state, &all](int share, size_t begin, size_t end) {
     text_arena& texts = state.texts[static_cast<size_t>(share)];
-    std::string url, name;
+    std::string url;
     for (size_t i = begin; i < end; ++i) {
       individual_record* r = all[i];
       person_entry& e = state.entries[i];
-      e = make_entry(r, texts, url, name);
+      e = make_entry(r, texts, url);
       r->cache_slot = e.record && i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
     }
   });

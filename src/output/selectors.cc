@@ -8,6 +8,7 @@
 #include "output.h"
 #include "page_stream.h"
 #include "parsed_text.h"
+#include "person_cache.h"
 
 namespace treeweft {
 
@@ -103,14 +104,37 @@ const char* name_part(const individual_record* r, char* name_structure::*part) {
   return r->personal_name->*part;
 }
 
+// An individual's identifier, name and parents, from the person cache when
+// it holds r: its texts lie together, where the record's are scattered.
+const char* shown_xref(const individual_record* r) {
+  if (const person_entry* e = person_cache_entry(r))
+    return e->shown_xref;
+  return r ? shown_identifier(r->xref) : nullptr;
+}
+
+const char* stored_name(const individual_record* r) {
+  const person_entry* e = person_cache_entry(r);
+  return e && e->name ? e->name : name_part(r, &name_structure::name);
+}
+
+individual_record* father(const individual_record* r) {
+  const person_entry* e = person_cache_entry(r);
+  return e ? e->father : father_of(r);
+}
+
+individual_record* mother(const individual_record* r) {
+  const person_entry* e = person_cache_entry(r);
+  return e ? e->mother : mother_of(r);
+}
+
 // INDIV, FAMILY and SOURCE read the target only as the kind the list holds.
 bool leads_to(xref_kind kind) {
   return interp.current_xref_kind == kind;
 }
 
 const selector<individual_record> indiv_selectors[] = {
-    {"XREF", [](individual_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
-    {"NAME", [](individual_record* r) { set(name_part(r, &name_structure::name)); }},
+    {"XREF", [](individual_record* r) { set(shown_xref(r)); }},
+    {"NAME", [](individual_record* r) { set(stored_name(r)); }},
     {"SURNAME", [](individual_record* r) { set(name_part(r, &name_structure::surname)); }},
     {"TITLE", [](individual_record* r) { set(r ? title_of(r) : nullptr); }},
     {"ISMALE", [](individual_record* r) { set_integer(r && r->sex == 'M'); }},
@@ -120,8 +144,8 @@ const selector<individual_record> indiv_selectors[] = {
     {"AFN", [](individual_record* r) { set(r ? afn_of(r) : nullptr); }},
     {"FAMC", [](individual_record* r) { set(r ? r->famc : nullptr, xref_kind::family); }},
     {"FAMS", [](individual_record* r) { set(r ? r->fams : nullptr, xref_kind::family); }},
-    {"FATHER", [](individual_record* r) { set(father_of(r)); }},
-    {"MOTHER", [](individual_record* r) { set(mother_of(r)); }},
+    {"FATHER", [](individual_record* r) { set(father(r)); }},
+    {"MOTHER", [](individual_record* r) { set(mother(r)); }},
     {"NOTE", [](individual_record* r) { set(r ? r->notes : nullptr); }},
     {"SOURCE", [](individual_record* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
     {"EVENT", [](individual_record* r) { set(r ? r->events : nullptr); }},

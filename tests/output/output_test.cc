@@ -411,6 +411,14 @@ TEST_F(OutputTest, PersonCacheGivesWhatIsWorkedOutWithoutIt) {
     }
     db.all_individuals.push_back(r);
   }
+  // I6 is the child of I1 and i1.
+  family_record* parents = db.families.make();
+  parents->husband = db.xrefs.make();
+  parents->husband->pointer.individual = db.all_individuals[0];
+  parents->wife = db.xrefs.make();
+  parents->wife->pointer.individual = db.all_individuals[1];
+  db.all_individuals[5]->famc = db.xrefs.make();
+  db.all_individuals[5]->famc->pointer.family = parents;
   individual_record* outsider = person(0, "I9");  // not in name order
   struct {
     int files_per_directory, indivs_per_file;
@@ -428,11 +436,26 @@ TEST_F(OutputTest, PersonCacheGivesWhatIsWorkedOutWithoutIt) {
     settings.convert_to_utf8 = scheme.indivs_per_file == 0;
     settings.stable_names = scheme.stable_names;
     forget_person_cache();
+    // The selectors that the cache answers, as texts.
+    auto selected = [](individual_record* r) {
+      std::string texts;
+      for (const char* name : {"NAME", "XREF", "FATHER", "MOTHER"}) {
+        interp.current_value.indiv = r;
+        interp.current_type = T_INDIV;
+        indiv_select(name);
+        texts += interp.current_type == T_STRING
+                     ? std::string(interp.current_value.string)
+                     : std::to_string(reinterpret_cast<uintptr_t>(interp.current_value.indiv));
+        texts += '|';
+      }
+      return texts;
+    };
     std::vector<std::string> expected;
     for (individual_record* r : db.all_individuals) {
       for (bool from_index : {true, false})
         expected.push_back(uncached_individual_url(r, from_index));
       expected.push_back(std::to_string(displayed_name(r, nullptr)));
+      expected.push_back(selected(r));
     }
     prepare_person_cache();
     std::vector<std::string> cached;
@@ -441,13 +464,19 @@ TEST_F(OutputTest, PersonCacheGivesWhatIsWorkedOutWithoutIt) {
       for (bool from_index : {true, false})
         cached.push_back(url_of(r, from_index ? 1 : 0));
       cached.push_back(std::to_string(displayed_name(r, nullptr)));
+      cached.push_back(selected(r));
     }
     EXPECT_EQ(cached, expected);
     EXPECT_EQ(person_cache_entry(outsider), nullptr);
     EXPECT_EQ(url_of(outsider, 1), uncached_individual_url(outsider, true));
   }
-  EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[0])->name), "John SMITH ");
-  EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[1])->name), " a b ");
+  EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[0])->name), "John  SMITH ");
+  for (auto [r, shown] : {std::pair{db.all_individuals[0], "John SMITH "},
+                          std::pair{db.all_individuals[1], " a b "}}) {
+    page_stream out;
+    EXPECT_EQ(displayed_name(r, &out), std::strlen(shown));
+    EXPECT_EQ(std::string(out.bytes()), shown);
+  }
 }
 
 // Enough people that the preparation splits them between threads: the
@@ -488,7 +517,7 @@ TEST_F(OutputTest, PersonCacheMadeInSharesMatchesOneThread) {
     EXPECT_EQ(cached, expected);
     EXPECT_EQ(identifier_base_name("tWIN"), "t~57~49~4e");
     EXPECT_EQ(identifier_base_name("I3"), "I3");
-    EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[7])->name), "N I7");
+    EXPECT_EQ(std::string(person_cache_entry(db.all_individuals[7])->name), "N  I7");
   }
 }
 
