@@ -42,24 +42,26 @@ struct subscript_memo {
 /// One step of an expression, in reading order.
 struct expression_step {
   enum kind_type : uint8_t {
-    dollar,         // "$$": a "$" is written
-    root,           // "@"
-    url,            // "&"
-    read_variable,  // a name that starts the expression
-    select,         // a name along a path
-    literal_index,  // "[" and digits
-    begin_index,    // "[" and an expression: the result registers are kept
-    end_index,      // that expression's integer is the index; registers restored
-    too_deep,       // "Subscripts nested too deeply"
-    unclosed,       // "Subscript fails to end with ']'"
-    apply_index,    // the value steps down its list
+    dollar,              // "$$": a "$" is written
+    root,                // "@"
+    url,                 // "&"
+    read_variable,       // a name that starts the expression
+    select,              // a name along a path
+    number_subscript,    // "[" digits "]": the value steps down its list
+    variable_subscript,  // "[" name "]": as far as the variable says
+    literal_index,       // "[" and digits, unclosed
+    begin_index,         // "[" and an expression: the result registers are kept
+    end_index,           // that expression's integer is the index; registers restored
+    too_deep,            // "Subscripts nested too deeply"
+    unclosed,            // "Subscript fails to end with ']'"
+    apply_index,         // the value steps down its list
   } kind = dollar;
-  int16_t number = 0;           // literal_index: the index
+  int16_t number = 0;           // number_subscript, literal_index: the index
   selector_name selector{};     // select
   const char* at = nullptr;     // where the reading stands as the step acts
-  std::string name;             // read_variable, select: the name as read
-  binding* variable = nullptr;  // read_variable: the binding, once made
-  subscript_memo memo;          // apply_index
+  std::string name;             // read_variable, variable_subscript, select: as read
+  binding* variable = nullptr;  // read_variable, variable_subscript: the binding, once made
+  subscript_memo memo;          // the subscripts and apply_index
 };
 
 /// An expression as read: its steps and where its reading ends.

@@ -73,7 +73,8 @@ void read_expression(expression& e);
 
 // [index] after a value: the element index steps down its list. A digit
 // begins a literal index; anything else is an expression, read as a nested
-// one, whose value must be an integer.
+// one, whose value must be an integer. The common "[digits]" and "[name]"
+// are one step each.
 void read_subscript(expression& e) {
   const char*& t = interp.template_;
   ++t;  // the "["
@@ -85,13 +86,27 @@ void read_subscript(expression& e) {
     uint16_t n = 0;
     for (; is_ascii_digit(*t); ++t)
       n = static_cast<uint16_t>(n * 10 + (*t - '0'));
-    add_step(e, expression_step::literal_index);
+    const bool closed = *t == ']';
+    t += closed;
+    add_step(e, closed ? expression_step::number_subscript : expression_step::literal_index);
     e.steps.back().number = static_cast<int16_t>(n);
+    if (closed)
+      return;
   } else {
+    const size_t begin = e.steps.size();
     add_step(e, expression_step::begin_index);
     ++interp.subscript_depth;
     read_expression(e);
     --interp.subscript_depth;
+    if (*t == ']' && e.steps.size() == begin + 2 &&
+        e.steps.back().kind == expression_step::read_variable) {
+      ++t;
+      std::string name = std::move(e.steps.back().name);
+      e.steps.resize(begin);
+      add_step(e, expression_step::variable_subscript);
+      e.steps.back().name = std::move(name);
+      return;
+    }
     add_step(e, expression_step::end_index);
   }
   if (*t == ']') {
@@ -257,6 +272,20 @@ void run_expression(expression& e, page_stream& out) {
       if (!skip)
         apply_selector(s.selector);
       break;
+    case expression_step::number_subscript:
+      if (!skip) {
+        interp.current_index = s.number;
+        apply_subscript(s.memo);
+      }
+      break;
+    case expression_step::variable_subscript:
+      if (!skip) {
+        if (!s.variable)
+          s.variable = bind_variable(s.name.c_str());
+        interp.current_index = s.variable->value;
+        apply_subscript(s.memo);
+      }
+      break;
     case expression_step::literal_index:
       open[top++].apply = !skip;
       if (!skip)
@@ -325,6 +354,12 @@ std::string dump(const expression& e) {
       break;
     case expression_step::select:
       out += '.' + s.name;
+      break;
+    case expression_step::number_subscript:
+      out += '[' + std::to_string(s.number) + ']';
+      break;
+    case expression_step::variable_subscript:
+      out += '[' + s.name + ']';
       break;
     case expression_step::literal_index:
       out += '[' + std::to_string(s.number);

@@ -59,8 +59,13 @@ bool expression_is_fresh(const expression& e, variable_uses& variables) {
         return false;
       fresh = true;
       break;
+    case expression_step::variable_subscript:
+      if (!variables.use(s.name))
+        return false;
+      [[fallthrough]];
     case expression_step::url:
     case expression_step::select:
+    case expression_step::number_subscript:
     case expression_step::apply_index:
       if (!fresh)
         return false;

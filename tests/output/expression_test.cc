@@ -37,16 +37,19 @@ TEST_F(Expression, Syntax) {
 }
 
 // The steps each text is read into, one word a step: "[(" and ")" enclose a
-// subscript's own expression, "]" applies the index.
+// subscript's own expression, "]" applies the index; "[0]" and "[i]" are
+// single steps.
 TEST_F(Expression, ReadIntoSteps) {
   struct {
     const char* text;
     const char* steps;
   } const cases[] = {
-      {"${@.FAMS[i].HUSBAND.&}", "@ .FAMS [( i ) ] .HUSBAND &"},
+      {"${@.FAMS[i].HUSBAND.&}", "@ .FAMS [i] .HUSBAND &"},
       {"$$", "$$"},
-      {"$@.EVENT[0].DATE", "@ .EVENT [0 ] .DATE"},
-      {"$@[@.ISMALE][2]", "@ [( @ .ISMALE ) ] [2 ]"},
+      {"$@.EVENT[0].DATE", "@ .EVENT [0] .DATE"},
+      {"$@[@.ISMALE][2]", "@ [( @ .ISMALE ) ] [2]"},
+      {"$@[{i}][i}]", "@ [i] [( i ) <unclosed> ]"},
+      {"$@.EVENT[2.DATE", "@ .EVENT [2 <unclosed> ] .DATE"},
       {"${i.NAME}", "i"},  // a variable takes no selectors
       {"${@.FOO}", "@ .FOO"},
       {"${@.EVENT[i.DATE}", "@ .EVENT [( i ) <unclosed> ] .DATE"},
