@@ -38,12 +38,16 @@ std::string output_path(std::string_view path);
 
 /// An output file between the check that it can be made and its writing.
 struct output_file {
-  std::string path;            // in the site, as messages name it
-  std::string target;          // on disk
-  int existing = -1;           // the regular file already there, open for comparing
-  mode_t mode = 0;             // that file's permissions, which its replacement keeps (0: none)
-  int temporary = -1;          // the new file the bytes go to, once made
-  std::string temporary_path;  // its temporary name; empty while it has none
+  std::string path;    // in the site, as messages name it
+  std::string target;  // on disk
+  int existing = -1;   // the regular file already there, open for comparing
+  unsigned long long existing_size = 0;
+  mode_t mode = 0;                // that file's permissions, which its replacement keeps (0: none)
+  int temporary = -1;             // the new file the bytes go to, once made
+  std::string temporary_path;     // its temporary name; empty while it has none
+  unsigned long long handed = 0;  // bytes handed over so far
+  int error = 0;                  // the first write that failed, reported on closing
+  bool lost = false;              // no new file could be made for it
 };
 
 /// Checks, before a page is rendered, that a file can be made under the site
@@ -60,6 +64,12 @@ bool open_output_file(output_file& f, const std::string& path);
 /// failed write or close is reported as "Failed to write <path>: <error>";
 /// both failures mark the run as failed.
 write_result close_output_file(output_file& f, std::string_view bytes);
+
+/// Hands over the next bytes of f's file ahead of the rest, which follow in
+/// further parts and close_output_file, so that a large file need not be
+/// held whole in memory. They are compared or written at once; a failure
+/// is reported on closing, as if the file had been handed over whole.
+void write_output_part(output_file& f, std::string_view bytes);
 
 /// open_output_file and close_output_file in one.
 write_result write_output_file(const std::string& path, std::string_view bytes);

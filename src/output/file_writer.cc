@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,30 +24,31 @@ file_writer_state file_writer;
 
 namespace {
 
-// Reads what the regular file fd holds and compares it with bytes, a piece at
-// a time, stopping at the first difference.
-bool holds_bytes(int fd, std::string_view bytes) {
+// Reads the next bytes.size() bytes of the regular file fd and compares
+// them with bytes, a piece at a time, stopping at the first difference.
+bool next_bytes_match(int fd, std::string_view bytes) {
   char piece[1 << 16];
-  size_t at = 0;
-  for (;;) {
-    ssize_t n = read(fd, piece, sizeof piece);
+  while (!bytes.empty()) {
+    ssize_t n = read(fd, piece, std::min(sizeof piece, bytes.size()));
     if (n < 0 && errno == EINTR)
       continue;
-    if (n < 0)
+    if (n <= 0)
       return false;
-    if (n == 0)
-      return at == bytes.size();
     auto got = static_cast<size_t>(n);
-    if (got > bytes.size() - at || std::memcmp(piece, bytes.data() + at, got) != 0)
+    if (std::memcmp(piece, bytes.data(), got) != 0)
       return false;
-    at += got;
+    bytes.remove_prefix(got);
   }
+  return true;
 }
 
-bool same_bytes(int fd, std::string_view bytes) {
-  struct stat st;
-  return fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) == bytes.size() &&
-         holds_bytes(fd, bytes);
+// Whether fd has been read to its end.
+bool at_end(int fd) {
+  char c;
+  ssize_t n;
+  while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
+  }
+  return n == 0;
 }
 
 // Opens what stands under path for reading, without following a link and
@@ -113,7 +115,7 @@ bool is_unsupported(int error) {
 bool create_unnamed(output_file& f) {
   if (!file_writer.unnamed_files.load(std::memory_order_relaxed))
     return false;
-  f.temporary = open(folder_of(f.target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  f.temporary = open(folder_of(f.target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (f.temporary >= 0)
     return true;
   if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -152,6 +154,23 @@ bool write_all(int fd, std::string_view bytes) {
     if (n < 0)
       return false;
     bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Appends the first `count` bytes of the file `from` to the file `to`;
+// false, with errno set, when a read or write fails.
+bool copy_start(int from, int to, size_t count) {
+  char piece[1 << 16];
+  for (size_t at = 0; at < count;) {
+    ssize_t n = pread(from, piece, std::min(sizeof piece, count - at), static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n == 0)
+      errno = EIO;  // the file has become shorter
+    if (n <= 0 || !write_all(to, {piece, static_cast<size_t>(n)}))
+      return false;
+    at += static_cast<size_t>(n);
   }
   return true;
 }
@@ -201,17 +220,11 @@ write_result rename_temporary(output_file& f) {
   return write_result::written;
 }
 
-write_result write_temporary(output_file& f, std::string_view bytes) {
-  if (!write_all(f.temporary, bytes))
-    return failed_write(f, errno);
-  return rename_temporary(f);
-}
-
 // Names f's unnamed file, which holds the page. Where something came to
 // stand under the name since it was opened (a link, say), the file is named
 // with a temporary name and renamed over it, as a temporary file would be;
-// where it cannot be named at all, the bytes go to a temporary file.
-write_result name_unnamed(output_file& f, std::string_view bytes) {
+// where it cannot be named at all, its bytes are copied to a temporary file.
+write_result name_unnamed(output_file& f) {
   if (link_unnamed(f.temporary, f.target.c_str())) {
     const int fd = f.temporary;
     f.temporary = -1;
@@ -229,11 +242,27 @@ write_result name_unnamed(output_file& f, std::string_view bytes) {
       return rename_temporary(f);
     }
   }
-  close(f.temporary);
+  const int unnamed = f.temporary;
   f.temporary = -1;
-  if (!create_temporary(f))
+  const bool made = create_temporary(f);
+  const bool copied = made && copy_start(unnamed, f.temporary, f.handed);
+  const int error = errno;
+  close(unnamed);
+  if (!made)
     return not_created(f);
-  return write_temporary(f, bytes);
+  if (!copied)
+    return failed_write(f, error);
+  return rename_temporary(f);
+}
+
+// The bytes handed over so far differ from the existing file's: from now on
+// they go to a temporary file, which starts with the part that was equal.
+void start_replacing(output_file& f) {
+  if (!create_temporary(f))
+    f.lost = true;
+  else if (!copy_start(f.existing, f.temporary, f.handed))
+    f.error = errno;
+  close_existing(f);
 }
 
 }  // namespace
@@ -261,6 +290,7 @@ bool open_output_file(output_file& f, const std::string& path) {
   int fd = open_existing(f.target, st);
   if (fd >= 0 && S_ISREG(st.st_mode)) {
     f.existing = fd;
+    f.existing_size = static_cast<unsigned long long>(st.st_size);
     f.mode = st.st_mode & 0777;
     return true;
   }
@@ -274,23 +304,32 @@ bool open_output_file(output_file& f, const std::string& path) {
   return true;
 }
 
+// The bytes are compared with the existing file while they match it, else
+// written.
+void write_output_part(output_file& f, std::string_view bytes) {
+  if (f.existing >= 0 &&
+      (f.handed + bytes.size() > f.existing_size || !next_bytes_match(f.existing, bytes)))
+    start_replacing(f);
+  if (f.existing < 0 && !f.lost && !f.error && f.temporary >= 0 && !write_all(f.temporary, bytes))
+    f.error = errno;
+  f.handed += bytes.size();
+}
+
 write_result close_output_file(output_file& f, std::string_view bytes) {
   const finished_file_counter counted;
-  if (f.existing >= 0) {
-    bool same = same_bytes(f.existing, bytes);
+  if (f.existing >= 0 && f.handed + bytes.size() == f.existing_size &&
+      next_bytes_match(f.existing, bytes) && at_end(f.existing)) {
     close_existing(f);
-    if (same)
-      return write_result::unchanged;
-    if (!create_temporary(f))
-      return not_created(f);
+    return write_result::unchanged;
   }
-  if (f.temporary < 0)
+  if (f.existing >= 0)
+    start_replacing(f);
+  write_output_part(f, bytes);
+  if (f.lost || f.temporary < 0)
     return not_created(f);
-  if (!f.temporary_path.empty())
-    return write_temporary(f, bytes);
-  if (!write_all(f.temporary, bytes))
-    return failed_write(f, errno);
-  return name_unnamed(f, bytes);
+  if (f.error)
+    return failed_write(f, f.error);
+  return f.temporary_path.empty() ? name_unnamed(f) : rename_temporary(f);
 }
 
 write_result write_output_file(const std::string& path, std::string_view bytes) {

@@ -57,6 +57,10 @@ void write_event_fields(page_stream& out, const event_structure* events, int16_t
     write_string(out, "||");
 }
 
+// GENDEX.txt has a line for everyone: it goes to its file in parts of
+// about this size rather than being held whole.
+constexpr size_t gendex_part_size = size_t{1} << 20;
+
 }  // namespace
 
 void output_gendex(individual_record* rt) {
@@ -90,6 +94,10 @@ void write_gendex(individual_record* rt, page_stream& out) {
     write_event_fields(out, r->events, TAG_BIRT);
     write_event_fields(out, r->events, TAG_DEAT);
     write_char(out, '\n');
+    if (out.size >= gendex_part_size) {
+      write_output_part(file, out.bytes());
+      out.clear();
+    }
   }
   if (!publish_page(file, out))
     console_printf("Failed to create index file %s\n", path);

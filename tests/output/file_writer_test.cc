@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -129,6 +130,51 @@ TEST_F(FileWriter, LeavesEqualBytesAloneAndReplacesAnythingElse) {
   }
 }
 
+// A file handed over in parts: compared with the file already there while
+// it matches, else written; the result is as if handed over whole.
+TEST_F(FileWriter, FileInPartsIsComparedThenWritten) {
+  const std::string parts[] = {std::string(70000, 'a'), "b", std::string(70000, 'c')};
+  const std::string whole = parts[0] + parts[1] + parts[2];
+  std::string first_differs = whole;
+  first_differs[10] = 'x';
+  std::string last_differs = whole;
+  last_differs.back() = 'y';
+  const struct {
+    const char* about;
+    std::optional<std::string> old_bytes;
+    write_result result;
+  } cases[] = {
+      {"no file", std::nullopt, write_result::written},
+      {"the same bytes", whole, write_result::unchanged},
+      {"the first part differs", first_differs, write_result::written},
+      {"the last part differs", last_differs, write_result::written},
+      {"the old file is longer", whole + "z", write_result::written},
+      {"the old file ends in the first part", whole.substr(0, 1000), write_result::written},
+      {"the old file ends after the first part", whole.substr(0, parts[0].size() + 1),
+       write_result::written},
+  };
+  for (new_file_method method : new_file_methods) {
+    use_new_file_method(method);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.about) + ", " + method_names[method]);
+      fs::remove("GENDEX.txt");
+      if (c.old_bytes) {
+        write_file("GENDEX.txt", *c.old_bytes);
+        age("GENDEX.txt");
+      }
+      output_file f;
+      ASSERT_TRUE(open_output_file(f, "GENDEX.txt"));
+      write_output_part(f, parts[0]);
+      write_output_part(f, parts[1]);
+      EXPECT_EQ(close_output_file(f, parts[2]), c.result);
+      EXPECT_EQ(read_file("GENDEX.txt"), whole);
+      EXPECT_EQ(mtime_of("GENDEX.txt") == 1000000000, c.result == write_result::unchanged);
+      EXPECT_EQ(names_here(), std::set<std::string>{"GENDEX.txt"});
+      EXPECT_FALSE(file_writer.failed);
+    }
+  }
+}
+
 mode_t mode_of(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 ? st.st_mode & 07777 : 0;
@@ -187,6 +233,36 @@ TEST_F(FileWriter, FailedWriteIsReportedAndKeepsTheOldFile) {
   write_file("GENDEX.txt", "old contents\n");
   EXPECT_EXIT(write_past_size_limit(), ::testing::ExitedWithCode(0),
               "^Failed to write GENDEX.txt: File too large\n$");
+}
+
+// The same in parts: the write that fails is an early one, reported once on
+// closing; a new file that failed leaves nothing under its name.
+[[noreturn]] void write_parts_past_size_limit(bool existing) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  output_file f;
+  if (!open_output_file(f, "GENDEX.txt"))
+    std::exit(3);
+  write_output_part(f, std::string(10000, 'x'));
+  write_output_part(f, "more");
+  bool failed = close_output_file(f, "last") == write_result::failed;
+  bool kept = existing ? read_file("GENDEX.txt") == "old contents\n" : !fs::exists("GENDEX.txt");
+  bool clean =
+      names_here() == (existing ? std::set<std::string>{"GENDEX.txt"} : std::set<std::string>{});
+  std::exit(failed && kept && clean && output_status() == 1 ? 0 : 2);
+}
+
+TEST_F(FileWriter, FailedWriteOfAPartIsReportedOnClosing) {
+  for (bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+    if (existing)
+      write_file("GENDEX.txt", "old contents\n");
+    EXPECT_EXIT(write_parts_past_size_limit(existing), ::testing::ExitedWithCode(0),
+                "^Failed to write GENDEX.txt: File too large\n$");
+    fs::remove("GENDEX.txt");
+  }
 }
 
 TEST_F(FileWriter, PathsLieUnderTheOutputRoot) {
