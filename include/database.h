@@ -44,15 +44,20 @@ struct event_structure {
   event_structure* next = nullptr;
 };
 
-/// One reference to another record. The list holding it says which member
-/// of `pointer` is meant; linking fills only a target of that kind.
+/// One reference to another record. Until linking it holds the identifier;
+/// linking puts the record named in its place (null when there is none),
+/// since nothing asks for the identifier afterwards and there are millions
+/// of references. The list holding it says which member of `pointer` is
+/// meant; linking fills only a target of that kind.
 struct xref {
-  const char* id = nullptr;
   union {
-    individual_record* individual;
-    family_record* family;
-    source_record* source;
-  } pointer{nullptr};
+    const char* id = nullptr;
+    union {
+      individual_record* individual;
+      family_record* family;
+      source_record* source;
+    } pointer;
+  };
   struct xref* next = nullptr;
 };
 
@@ -187,7 +192,7 @@ struct privacy_lines {
   const char* restriction = nullptr;  // of a RESN line: "privacy" or "confidential"
   bool cremated = false;
   std::vector<const event_structure*> restricted_events;
-  std::vector<const char*> restricted_titles;  // TITL texts, as stored
+  bool title_restricted = false;  // the last TITL line, an individual's title
 };
 
 /// Everything the database holds for a run, storage included.
@@ -199,6 +204,7 @@ struct database_state {
   int total_notes = 0;
   std::vector<individual_record*> all_individuals;  // input order; name order after linking
   std::vector<family_record*> all_families;         // input order
+  std::vector<source_record*> all_sources;          // input order
 
   // What record building reports waits here while the inputs are still
   // being read (all reading messages come first), when hold_messages is set.
@@ -245,6 +251,15 @@ int16_t index_enter(const char* id, void* value, record_kind kind);
 void* index_find(const char* id, record_kind kind);
 /// The same for an identifier that need not end in NUL.
 void* index_find(std::string_view id, record_kind kind);
+/// Empties both tables and gives back their storage: once the references
+/// are linked nothing looks an identifier up, and a million entries are
+/// better spent on the pages.
+void forget_identifiers();
+
+/// Copies every text the records keep out of the inputs' buffers and frees
+/// the buffers. The references must be linked (their identifiers are gone
+/// then); runs before anything takes note of where a text lies.
+void keep_texts_only();
 
 // Record building.
 /// Builds the records of np and the level-0 lines after it.
@@ -256,6 +271,9 @@ void process_record(node* np);
 /// Writes what was held under hold_messages to standard error, and stops
 /// holding.
 void print_held_messages();
+/// Gives back what only the passes before name order read: all_families,
+/// all_sources and lines_for_privacy.
+void forget_building_lists();
 void process_individual_record(node* np);
 void process_family_record(node* np);
 void process_source_record(node* np);

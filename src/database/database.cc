@@ -147,6 +147,12 @@ void process_record(node* np) {
     take_privacy_lines(np);
 }
 
+void forget_building_lists() {
+  db.all_families = {};
+  db.all_sources = {};
+  db.lines_for_privacy = {};
+}
+
 void print_held_messages() {
   fputs(db.held_messages.c_str(), stderr);
   db.held_messages = std::string();
@@ -220,6 +226,7 @@ void process_family_record(node* np) {
 
 void process_source_record(node* np) {
   source_record* r = start_record(db.sources, np, record_kind::source);
+  db.all_sources.push_back(r);
   r->text = np->rest;
   continuation* last = nullptr;
   for (node* c = np->children; c; c = c->siblings) {

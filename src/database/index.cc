@@ -106,4 +106,10 @@ void* index_find(const char* id, record_kind kind) {
   return index_find(std::string_view(id), kind);
 }
 
+void forget_identifiers() {
+  db.hashtab = xref_table{};
+  db.note_table = xref_table{};
+  db.entries = pool<ientry>{};
+}
+
 }  // namespace treeweft

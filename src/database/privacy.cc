@@ -83,8 +83,9 @@ privacy_lines read_lines(const node* np) {
       lines.cremated = true;
     } else if (is_event_tag(code_of(c)) && c->hook && restriction_below(c)) {
       lines.restricted_events.push_back(static_cast<const event_structure*>(c->hook));
-    } else if (code_of(c) == TAG_TITL && restriction_below(c)) {
-      lines.restricted_titles.push_back(c->rest);
+    } else if (code_of(c) == TAG_TITL) {
+      // An individual's title is its last TITL line.
+      lines.title_restricted = restriction_below(c) != nullptr;
     }
   }
   return lines;
@@ -146,8 +147,7 @@ void read_records(privacy_pass& pass) {
     pass.evidence.push_back(e);
     drop_restricted_events(r, lines.restricted_events);
     // A title is an attribute like the events: restricted, it is not shown.
-    if (r->extras && std::ranges::find(lines.restricted_titles, r->extras->title) !=
-                         lines.restricted_titles.end())
+    if (lines.title_restricted)
       r->extras->title = nullptr;
   }
   for (family_record* f : db.all_families) {
@@ -363,7 +363,7 @@ std::string privacy_reason(const privacy_evidence& e) {
 void take_privacy_lines(const node* np) {
   privacy_lines lines = read_lines(np);
   if (lines.restriction || lines.cremated || !lines.restricted_events.empty() ||
-      !lines.restricted_titles.empty())
+      lines.title_restricted)
     db.lines_for_privacy.push_back(std::move(lines));
 }
 

@@ -241,11 +241,14 @@ void run(int argc, char** argv) {
   print_held_messages();
 
   link_references();
+  forget_identifiers();
+  keep_texts_only();
   // Privacy is decided on the linked records, and name order is taken after
   // it, by the names that the pages show.
   std::vector<private_person> private_people;
   if (settings.privacy != privacy_mode::off)
     private_people = apply_privacy();
+  forget_building_lists();
   order_individuals();
   print_statistics();
   if (settings.list_private) {

@@ -160,8 +160,8 @@ TEST_F(BuildTest, ReferencesKeepInputOrderAndLoseTheirDelimiters) {
   EXPECT_EQ(ids(r->fams), (std::vector<std::string>{"F1", "F3"}));
   EXPECT_EQ(ids(r->famc), (std::vector<std::string>{"F2"}));
   EXPECT_EQ(ids(r->sources), (std::vector<std::string>{"S1", "S2", "S3"}));
-  EXPECT_STREQ(first->children->rest, "F1");    // cut in the line itself
-  EXPECT_EQ(r->fams->pointer.family, nullptr);  // resolved only by linking
+  EXPECT_STREQ(first->children->rest, "F1");  // cut in the line itself
+  EXPECT_STREQ(r->fams->id, "F1");            // resolved only by linking
 
   family_record* f = family(first->siblings);
   EXPECT_STREQ(f->xref, "F1");

@@ -104,5 +104,18 @@ TEST_F(IndexTest, TableGrowsAndKeepsEveryEntry) {
   EXPECT_EQ(GetCapturedStderr(), "Multiply defined cross-reference ID: I199999\n");
 }
 
+TEST_F(IndexTest, ForgottenIdsAreGoneAndCanBeEnteredAgain) {
+  for (record_kind kind : {record_kind::individual, record_kind::note})
+    index_enter("X1", &a, kind);
+  forget_identifiers();
+  for (record_kind kind : {record_kind::individual, record_kind::note})
+    EXPECT_EQ(index_find("X1", kind), nullptr);
+  // Entered again without a report of a repeat.
+  CaptureStderr();
+  EXPECT_EQ(index_enter("X1", &c, record_kind::individual), 0);
+  EXPECT_EQ(GetCapturedStderr(), "");
+  EXPECT_EQ(index_find("X1", record_kind::individual), &c);
+}
+
 }  // namespace
 }  // namespace treeweft

@@ -291,11 +291,11 @@ TEST_F(PrivacyTest, RestrictedFamilyIsLeftOut) {
       privacy_mode::living);
   individual_record* a = find("I1");
   ASSERT_NE(a->fams, nullptr);
-  EXPECT_STREQ(a->fams->id, "F2");
+  EXPECT_STREQ(a->fams->pointer.family->xref, "F2");
   EXPECT_EQ(a->fams->next, nullptr);
   individual_record* c = find("I2");
   ASSERT_NE(c->famc, nullptr);
-  EXPECT_STREQ(c->famc->id, "F2");
+  EXPECT_STREQ(c->famc->pointer.family->xref, "F2");
   EXPECT_EQ(c->famc->next, nullptr);
 }
 

@@ -51,6 +51,8 @@ void set_options(const std::vector<std::string>& words) {
 // The steps of a run after reading, as the driver takes them.
 void translate() {
   link_references();
+  forget_identifiers();
+  keep_texts_only();
   if (settings.privacy != privacy_mode::off)
     apply_privacy();
   order_individuals();

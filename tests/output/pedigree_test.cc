@@ -82,7 +82,6 @@ class PedigreeTest : public testing::database_test {
     if (!r)
       return nullptr;
     struct xref* x = db.xrefs.make();
-    x->id = r->xref;
     x->pointer.individual = r;
     return x;
   }

@@ -1,0 +1,104 @@
+// The texts that records keep, moved out of the input buffers so that the
+// buffers can go: a record keeps its names, dates, places and notes, well
+// under half of the bytes of its lines.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "database.h"
+#include "gedcom.h"
+
+namespace treeweft {
+
+namespace {
+
+// Copies each text that lies in an input's buffer into the database's
+// arena. A text already moved (a note's lines shared by several notes) or
+// made apart from the inputs stays where it is.
+class text_mover {
+ public:
+  text_mover() {
+    for (const input_text& in : reader.inputs)
+      buffers_.emplace_back(in.bytes.data(), in.bytes.data() + in.bytes.size());
+    std::ranges::sort(buffers_);
+  }
+
+  template <typename C>
+  void move(C*& text) {
+    if (text && in_buffers(text))
+      text = db.texts.copy(text);
+  }
+
+  void move_notes(note_structure* note) {
+    for (; note; note = note->next) {
+      move(note->text);
+      for (continuation* c = note->cont; c; c = c->next)
+        move(c->text);
+    }
+  }
+
+  void move_events(event_structure* event) {
+    for (; event; event = event->next) {
+      move(event->date);
+      if (event->place)
+        move(event->place->name);
+    }
+  }
+
+ private:
+  bool in_buffers(const char* p) const {
+    // The last buffer that starts at or before p.
+    auto after =
+        std::ranges::upper_bound(buffers_, p, {}, &std::pair<const char*, const char*>::first);
+    return after != buffers_.begin() && p < std::prev(after)->second;
+  }
+
+  std::vector<std::pair<const char*, const char*>> buffers_;  // [start, end), by start
+};
+
+void move_individual(text_mover& mover, individual_record* r) {
+  mover.move(r->xref);
+  if (individual_extras* x = r->extras) {
+    mover.move(x->title);
+    mover.move(x->refn);
+    mover.move(x->rfn);
+    mover.move(x->afn);
+    mover.move(x->uid);
+  }
+  if (r->personal_name)
+    mover.move(r->personal_name->name);
+  mover.move_notes(r->notes);
+  mover.move_events(r->events);
+}
+
+void move_family(text_mover& mover, family_record* f) {
+  mover.move(f->xref);
+  mover.move(f->refn);
+  mover.move_notes(f->notes);
+  mover.move_events(f->events);
+}
+
+void move_source(text_mover& mover, source_record* s) {
+  mover.move(s->xref);
+  mover.move(s->text);
+  mover.move(s->title);
+  for (continuation* c = s->cont; c; c = c->next)
+    mover.move(c->text);
+}
+
+}  // namespace
+
+void keep_texts_only() {
+  text_mover mover;
+  for (individual_record* r : db.all_individuals)
+    move_individual(mover, r);
+  for (family_record* f : db.all_families)
+    move_family(mover, f);
+  for (source_record* s : db.all_sources)
+    move_source(mover, s);
+  for (auto& [citation, page] : db.citation_pages)
+    mover.move(page);
+  reader.inputs.clear();
+}
+
+}  // namespace treeweft

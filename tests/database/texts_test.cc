@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database.h"
+#include "support.h"
+
+namespace treeweft {
+namespace {
+
+class KeepTextsTest : public testing::database_test {};
+
+std::string lines_of(const continuation* c) {
+  std::string out;
+  for (; c; c = c->next)
+    out += std::string(c->text) + "|";
+  return out;
+}
+
+// Every text a record keeps reads the same once the input is gone (the
+// sanitizer build sees any that still points into it).
+TEST_F(KeepTextsTest, EveryKeptTextOutlivesTheInput) {
+  testing::load_database(
+      "0 @I1@ INDI\n1 NAME Ann /Lee/\n1 TITL Dr\n1 REFN r1\n1 RFN rf\n1 AFN af\n1 _UID u1\n"
+      "1 BIRT\n2 DATE 1 JAN 1900\n2 PLAC York\n2 SOUR @S1@\n3 PAGE p. 4\n"
+      "1 NOTE @N1@\n2 CONT own\n1 NOTE plain\n2 CONC ly joined\n1 FAMS @F1@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 REFN fr\n1 MARR\n2 PLAC Hull\n1 NOTE @N1@\n"
+      "0 @S1@ SOUR\n1 TITL Register\n1 AUTH Clerk\n"
+      "0 @N1@ NOTE shared\n1 CONT second\n"
+      "0 TRLR\n");
+  forget_identifiers();
+  keep_texts_only();
+  EXPECT_TRUE(reader.inputs.empty());
+
+  const individual_record* r = testing::find_individual("I1");
+  ASSERT_NE(r, nullptr);
+  EXPECT_STREQ(r->xref, "I1");
+  EXPECT_STREQ(r->personal_name->name, "Ann  LEE ");
+  EXPECT_STREQ(r->personal_name->surname, "LEE");
+  EXPECT_STREQ(title_of(r), "Dr");
+  EXPECT_STREQ(refn_of(r), "r1");
+  EXPECT_STREQ(rfn_of(r), "rf");
+  EXPECT_STREQ(afn_of(r), "af");
+  EXPECT_STREQ(uid_of(r), "u1");
+  EXPECT_STREQ(r->events->date, "1 JAN 1900");
+  EXPECT_STREQ(r->events->place->name, "York");
+  EXPECT_STREQ(page_of(r->events->sources), "p. 4");
+  const source_record* s = r->events->sources->pointer.source;
+  EXPECT_STREQ(s->xref, "S1");
+  EXPECT_STREQ(s->title, "Register");
+  EXPECT_EQ(lines_of(s->cont), "Register|Clerk|");
+  EXPECT_STREQ(r->notes->text, "shared");
+  EXPECT_EQ(lines_of(r->notes->cont), "second|own|");
+  EXPECT_STREQ(r->notes->next->text, "plainly joined");
+
+  const family_record* f = r->fams->pointer.family;
+  EXPECT_STREQ(f->xref, "F1");
+  EXPECT_STREQ(f->refn, "fr");
+  EXPECT_STREQ(f->events->place->name, "Hull");
+  EXPECT_STREQ(f->notes->text, "shared");
+  EXPECT_EQ(lines_of(f->notes->cont), "second|");
+}
+
+}  // namespace
+}  // namespace treeweft
