@@ -72,7 +72,7 @@ using parsed_text_ptr = std::unique_ptr<parsed_text, parsed_text_deleter>;
 
 /// The interpreter's registers. They carry over from one page to the next.
 struct interpreter_state {
-  const char* template_ = nullptr;  // next character to read
+  const char* template_ = nullptr;  // where reading starts, and the place a message names
   const char* template_start = nullptr;
   value root{};
   record_type root_type = T_INTEGER;

@@ -119,7 +119,7 @@ struct program_step {
   uint32_t skip_to = 0;     // IF, ELSE, WHILE: the step to go on from while suppressed
   size_t length = 0;        // text
   const char* at = nullptr;
-  const char* line_end = nullptr;      // control: where its newline must stand
+  const char* line_end = nullptr;      // control of a known command but INCLUDE: its newline
   std::unique_ptr<expression> value;   // substitution; IF, WHILE, PEDIGREE, CHART: the operand
   std::unique_ptr<control_line> line;  // control
 };

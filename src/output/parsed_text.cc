@@ -70,9 +70,9 @@ const char* read_control_step(program_step& s, const char* t) {
     s.line_end = s.value->end;
     break;
   case control::include:
-    return s.line_end = c.include_end;
+    return c.include_end;
   case control::none:
-    return s.line_end = c.operand;
+    return c.operand;
   default:
     s.line_end = c.operand;
     break;
