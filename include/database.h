@@ -308,7 +308,7 @@ int compare_name(const individual_record* a, const individual_record* b);
 
 // Person index tree and surname list.
 void index_individuals();
-index_node* build_index(int level, individual_record* first, index_node* prev, index_node* parent);
+index_node* build_index(int level, size_t& next, index_node* prev, index_node* parent);
 void index_surnames(index_node* inp);
 
 }  // namespace treeweft

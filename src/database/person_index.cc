@@ -1,6 +1,7 @@
 // Person index tree over the name-order chain, and the surname list built
 // from its leaves.
 #include <cstring>
+#include <vector>
 
 #include "database.h"
 #include "helpers.h"
@@ -9,36 +10,39 @@
 namespace treeweft {
 
 void index_individuals() {
-  individual_record* first = db.all_individuals.empty() ? nullptr : db.all_individuals[0];
-  db.index_root = build_index(settings.index_depth, first, nullptr, nullptr);
+  size_t next = 0;
+  db.index_root = build_index(settings.index_depth, next, nullptr, nullptr);
 }
 
-// A node of level k covers the next index_width ** k individuals of the
-// chain from first; its page number is taken before its children's, so the
-// pages are numbered in pre-order.
-index_node* build_index(int level, individual_record* first, index_node* prev, index_node* parent) {
+// A node of level k covers the next index_width ** k individuals in name
+// order from position next, which it moves past them; its page number is
+// taken before its children's, so the pages are numbered in pre-order. The
+// positions come from all_individuals rather than the records' own chain,
+// which would load every record in turn.
+index_node* build_index(int level, size_t& next, index_node* prev, index_node* parent) {
+  const std::vector<individual_record*>& all = db.all_individuals;
   index_node* node = db.index_nodes.make();
   node->level = level;
-  node->first = first;
+  node->first = next < all.size() ? all[next] : nullptr;
   node->prev = prev;
   node->parent = parent;
   if (level <= 0) {
-    node->last = first;
+    node->last = node->first;
+    if (next < all.size())
+      ++next;
     return node;
   }
   node->id = db.build_index_id++;
   index_node* child = nullptr;
-  int built = 0;
-  for (individual_record* x = first;
-       x && (settings.index_width == 0 || built < settings.index_width); built++) {
-    index_node* made = build_index(level - 1, x, child, node);
+  for (int built = 0;
+       next < all.size() && (settings.index_width == 0 || built < settings.index_width); built++) {
+    index_node* made = build_index(level - 1, next, child, node);
     if (child) {
       child->next = made;
     } else {
       node->children = made;
     }
     child = made;
-    x = made->last ? made->last->next : nullptr;
   }
   if (child)
     node->last = child->last;
