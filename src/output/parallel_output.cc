@@ -91,30 +91,54 @@ bool begins_file(const individual_record* r) {
   return per_file == 0 || (r->serial - 1) % per_file == 0;
 }
 
+// Whether r's page goes to another file than that of `previous`, the page
+// before it. Files of several pages are numbered (under -k each page has a
+// file of its own), so the numbers tell without forming the names.
+bool starts_file(const individual_record* previous, const individual_record* r) {
+  if (!previous || begins_file(r))
+    return true;
+  const int per_file = settings.indivs_per_file;
+  return (previous->serial - 1) / per_file != (r->serial - 1) / per_file;
+}
+
+// Whether r's page, which begins a file, lies in another folder than that of
+// `previous`, the page before it; a new folder is made. Numbered folders
+// hold a run of numbers; under -k the path tells.
+bool starts_folder(const individual_record* previous, const individual_record* r,
+                   std::string& last_directory) {
+  const int per_directory = settings.indivs_per_directory;
+  if (per_directory == 0)
+    return false;
+  if (previous && !settings.stable_names &&
+      (previous->serial - 1) / per_directory == (r->serial - 1) / per_directory)
+    return false;
+  const std::string before = last_directory;
+  make_page_directory(individual_file(r), last_directory);
+  return before != last_directory;
+}
+
 // The individual files, a batch for each folder (or for so many files when
 // they share one); the folders are made now, before any thread runs. A file
 // never spans two batches.
 void add_individual_batches(run_of_work& run) {
   std::string last_directory;
-  std::string last_path;
+  const individual_record* previous = nullptr;
   batch_of_work* current = nullptr;
   size_t files = 0;
   const std::vector<individual_record*>& all = db.all_individuals;
   for (size_t i = 0; i < all.size(); ++i) {
-    if (!all[i]->serial)
+    const individual_record* r = all[i];
+    if (!r->serial)
       continue;
-    std::string path = individual_file(all[i]);
-    if (!current || path != last_path || begins_file(all[i])) {
-      std::string directory = last_directory;
-      make_page_directory(path, last_directory);
-      if (!current || directory != last_directory || files == files_per_batch) {
+    if (starts_file(previous, r)) {
+      if (starts_folder(previous, r, last_directory) || !current || files == files_per_batch) {
         current = &add_batch(run, batch_of_work::individual_files, i);
         files = 0;
       }
       ++files;
-      last_path = std::move(path);
     }
     current->end = i + 1;
+    previous = r;
   }
 }
 
@@ -122,19 +146,15 @@ void add_individual_batches(run_of_work& run) {
 // run writes it: the consecutive individuals with pages that share a file.
 void write_individual_batch(const batch_of_work& b, page_stream& out) {
   thread_local std::vector<individual_record*> people;
-  std::string path;
-  std::string next_path;
   people.clear();
   for (size_t i = b.first; i < b.end; ++i) {
     individual_record* r = db.all_individuals[i];
     if (!r->serial)
       continue;
-    next_path = individual_file(r);
-    if (!people.empty() && (next_path != path || begins_file(r))) {
+    if (!people.empty() && starts_file(people.back(), r)) {
       write_individual_file(people, begins_file(people.front()), out);
       people.clear();
     }
-    path.swap(next_path);
     people.push_back(r);
   }
   if (!people.empty())
