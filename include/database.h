@@ -168,19 +168,20 @@ struct index_node {
 /// What kind of record a cross-reference identifier names.
 enum class record_kind : uint8_t { individual, family, source, note };
 
-/// One entry of the cross-reference table.
+/// One slot of the cross-reference table; empty while id is null.
 struct ientry {
   const char* id = nullptr;  // the caller's text, which outlives the table
   void* value = nullptr;
-  ientry* next = nullptr;
   uint32_t hash_code = 0;  // the table's hash of id, kept for regrowing
   record_kind kind = record_kind::individual;
 };
 
-/// Identifiers to records, chained buckets. The bucket count is a power of
-/// two that doubles as entries are added, so chains stay short at any size.
+/// Identifiers to records, in open addressing: an id lies in the first
+/// free slot from the one its hash picks. The slot count is a power of two
+/// that doubles before the table is three quarters full, so probes stay
+/// short at any size, and a lookup touches its slot and its id only.
 struct xref_table {
-  std::vector<ientry*> buckets;  // empty until the first entry
+  std::vector<ientry> slots;  // empty until the first entry
   size_t entries = 0;
 };
 
@@ -232,7 +233,6 @@ struct database_state {
   pool<continuation> continuations;
   pool<name_structure> names;
   pool<index_node> index_nodes;
-  pool<ientry> entries;
   text_arena texts;
 };
 

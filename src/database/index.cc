@@ -1,6 +1,7 @@
 // Cross-reference table: record identifiers to the records that carry them.
 #include <bit>
 #include <cstdio>
+#include <cstring>
 
 #include "database.h"
 
@@ -8,7 +9,7 @@ namespace treeweft {
 
 namespace {
 
-constexpr size_t initial_buckets = 4096;
+constexpr size_t initial_slots = 4096;
 
 // The recurrence of `hash` in 32 bits: its low 16 bits are exactly the
 // 16-bit value `hash` reduces, and the rest keeps a million ids apart.
@@ -30,29 +31,30 @@ xref_table& table_for(record_kind kind) {
   return kind == record_kind::note ? db.note_table : db.hashtab;
 }
 
-ientry* find_entry(const xref_table& table, std::string_view id, uint32_t hash_code) {
-  if (table.buckets.empty())
-    return nullptr;
-  for (ientry* e = table.buckets[bucket_of(hash_code, table.buckets.size())]; e; e = e->next) {
-    if (e->hash_code == hash_code && id == e->id)
-      return e;
+bool is_id(const ientry& e, std::string_view id) {
+  // The stored id ends in a NUL: no need to measure it first. An id holds
+  // no NUL, so the comparison stops at the stored id's end.
+  return std::strncmp(e.id, id.data(), id.size()) == 0 && e.id[id.size()] == '\0';
+}
+
+// The slot holding id, or the free slot where it would go. There are
+// slots, and always a free one.
+size_t slot_of(const std::vector<ientry>& slots, std::string_view id, uint32_t hash_code) {
+  size_t mask = slots.size() - 1;
+  for (size_t i = bucket_of(hash_code, slots.size());; i = (i + 1) & mask) {
+    const ientry& e = slots[i];
+    if (!e.id || (e.hash_code == hash_code && is_id(e, id)))
+      return i;
   }
-  return nullptr;
 }
 
 void grow(xref_table& table) {
-  std::vector<ientry*> buckets(table.buckets.empty() ? initial_buckets : 2 * table.buckets.size());
-  // Ids are unique within a table, so the order inside a chain means nothing.
-  for (ientry* e : table.buckets) {
-    while (e) {
-      ientry* next = e->next;
-      ientry*& head = buckets[bucket_of(e->hash_code, buckets.size())];
-      e->next = head;
-      head = e;
-      e = next;
-    }
+  std::vector<ientry> slots(table.slots.empty() ? initial_slots : 2 * table.slots.size());
+  for (const ientry& e : table.slots) {
+    if (e.id)
+      slots[slot_of(slots, e.id, e.hash_code)] = e;
   }
-  table.buckets.swap(buckets);
+  table.slots.swap(slots);
 }
 
 void report_repeated_id(const char* id) {
@@ -76,30 +78,27 @@ int16_t index_enter(const char* id, void* value, record_kind kind) {
   xref_table& table = table_for(kind);
   std::string_view key(id);
   uint32_t hash_code = hash_id(key);
-  if (find_entry(table, key, hash_code)) {
+  if (4 * (table.entries + 1) > 3 * table.slots.size())
+    grow(table);
+  ientry& e = table.slots[slot_of(table.slots, key, hash_code)];
+  if (e.id) {
     // Level-0 NOTE records were never entered before, so nothing is said
     // about a repeated one; the first still wins.
     if (kind != record_kind::note)
       report_repeated_id(id);
     return -1;
   }
-  if (table.entries >= table.buckets.size())
-    grow(table);
-  ientry* e = db.entries.make();
-  e->id = id;
-  e->value = value;
-  e->kind = kind;
-  e->hash_code = hash_code;
-  ientry*& head = table.buckets[bucket_of(hash_code, table.buckets.size())];
-  e->next = head;
-  head = e;
+  e = {id, value, hash_code, kind};
   table.entries++;
   return 0;
 }
 
 void* index_find(std::string_view id, record_kind kind) {
-  ientry* e = find_entry(table_for(kind), id, hash_id(id));
-  return e && e->kind == kind ? e->value : nullptr;
+  const xref_table& table = table_for(kind);
+  if (table.slots.empty())
+    return nullptr;
+  const ientry& e = table.slots[slot_of(table.slots, id, hash_id(id))];
+  return e.id && e.kind == kind ? e.value : nullptr;
 }
 
 void* index_find(const char* id, record_kind kind) {
@@ -109,7 +108,6 @@ void* index_find(const char* id, record_kind kind) {
 void forget_identifiers() {
   db.hashtab = xref_table{};
   db.note_table = xref_table{};
-  db.entries = pool<ientry>{};
 }
 
 }  // namespace treeweft
