@@ -23,6 +23,7 @@
 #include "include_files.h"
 #include "interpret.h"
 #include "output.h"
+#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -30,8 +31,8 @@ namespace treeweft {
 namespace {
 
 // Index pages, and individual files where they share one folder, in batches
-// of about this many files.
-constexpr size_t files_per_batch = 100;
+// of at most this many files.
+constexpr long most_files_per_batch = 100;
 
 // An index page, with what became of it: a page that was not made (or not
 // reached) also leaves out the pages below it.
@@ -57,7 +58,15 @@ struct run_of_work {
   std::deque<batch_of_work> batches;   // in the single-threaded order
   std::vector<batch_of_work*> take_order;
   std::atomic<size_t> next{0};
+  size_t files_per_batch = most_files_per_batch;
 };
+
+// Fewer files a batch in a small run, so that every thread gets several
+// batches and none is left with a long tail alone.
+size_t files_per_batch(int threads) {
+  const long share = progress.files_to_write.load(std::memory_order_relaxed) / (4L * threads);
+  return static_cast<size_t>(std::clamp(share, 1L, most_files_per_batch));
+}
 
 void add_index_pages(run_of_work& run, index_node* n, const index_page* parent) {
   if (!n || !n->children)
@@ -79,9 +88,9 @@ batch_of_work& add_batch(run_of_work& run, batch_of_work::kind_type kind, size_t
 // The index pages in order, a parent always before its children.
 void add_index_batches(run_of_work& run) {
   add_index_pages(run, db.index_root, nullptr);
-  for (size_t first = 0; first < run.index_pages.size(); first += files_per_batch) {
+  for (size_t first = 0; first < run.index_pages.size(); first += run.files_per_batch) {
     add_batch(run, batch_of_work::index_pages, first).end =
-        std::min(first + files_per_batch, run.index_pages.size());
+        std::min(first + run.files_per_batch, run.index_pages.size());
   }
 }
 
@@ -117,8 +126,8 @@ bool starts_folder(const individual_record* previous, const individual_record* r
   return before != last_directory;
 }
 
-// The individual files, a batch for each folder (or for so many files when
-// they share one); the folders are made now, before any thread runs. A file
+// The individual files, a batch for each folder (or for each so many files
+// of one); the folders are made now, before any thread runs. A file
 // never spans two batches.
 void add_individual_batches(run_of_work& run) {
   std::string last_directory;
@@ -131,7 +140,7 @@ void add_individual_batches(run_of_work& run) {
     if (!r->serial)
       continue;
     if (starts_file(previous, r)) {
-      if (starts_folder(previous, r, last_directory) || !current || files == files_per_batch) {
+      if (starts_folder(previous, r, last_directory) || !current || files == run.files_per_batch) {
         current = &add_batch(run, batch_of_work::individual_files, i);
         files = 0;
       }
@@ -246,6 +255,7 @@ int page_threads() {
 
 void write_pages_in_parallel(int threads) {
   run_of_work run;
+  run.files_per_batch = files_per_batch(threads);
   if (settings.generate_index) {
     add_index_batches(run);
     add_batch(run, batch_of_work::surname_page, 0);
@@ -256,6 +266,7 @@ void write_pages_in_parallel(int threads) {
   set_take_order(run);
 
   std::vector<std::thread> workers;
+  threads = static_cast<int>(std::min(run.batches.size(), static_cast<size_t>(threads)));
   for (int i = 0; i < threads; ++i)
     workers.emplace_back(work, std::ref(run));
   for (batch_of_work& b : run.batches) {

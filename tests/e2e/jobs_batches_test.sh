@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Threads take the pages in batches (a stretch of index pages, a folder of
-# individual files) and not in the order of the run. A site large enough to
-# need several batches of each kind must come out the same with any number
-# of threads: the same files, bytes and messages, in the same order, also
-# when an index page whose children lie in the next batch cannot be made
-# (they are left out) and when a folder of individual files cannot be made.
+# individual files or part of one) and not in the order of the run. A site
+# large enough to need several batches of each kind must come out the same
+# with any number of threads: the same files, bytes and messages, in the
+# same order, also when an index page whose children lie in later batches
+# cannot be made (they are left out) and when a folder of individual files
+# cannot be made.
 #   jobs_batches_test.sh PROGRAM
 set -u
 prog=$(realpath "$1")
@@ -13,8 +14,9 @@ trap 'rm -rf "$tmp"' EXIT
 failed=0
 
 # 3,000 people under 182 surnames: 113 index pages (ind0088.htm, a child of
-# index.htm, has children from ind0089.htm to ind0112.htm, across the first
-# hundred pages) and three folders of a hundred files.
+# index.htm, has children from ind0089.htm to ind0112.htm, past the first
+# hundred pages, the most a batch holds) and three folders of a hundred
+# files.
 awk 'BEGIN {
   print "0 HEAD\n1 CHAR ASCII"
   for (i = 1; i <= 3000; i++)
