@@ -121,8 +121,9 @@ inline const tag* tag_of(const node* np) {
 }
 
 /// The bytes of one input, read whole. The reader writes a NUL over each
-/// line end and over the separators it cuts, then only reads them: records
-/// point into the buffer until the run ends.
+/// line end and over the separators it cuts, and record building blanks the
+/// slashes of names; records point into the buffer until keep_texts_only
+/// copies what they keep.
 struct input_text {
   std::string bytes;   // the text, then one NUL past its end
   int read_errno = 0;  // errno of a failed read, else 0

@@ -339,7 +339,6 @@ name_structure* process_name(node* np) {
   char* text = np->rest;
   size_t n = strlen(text);
   name_structure* name = db.names.make();
-  char* buffer = text;
   bool in_surname = false;
   size_t start = 0, end = 0;
   // Under -u the text is UTF-8, so letters beyond ASCII are capitalised too,
@@ -354,18 +353,15 @@ name_structure* process_name(node* np) {
         start = i;
       end = i;
       name->has_slash = true;
-      buffer[i] = ' ';
+      text[i] = ' ';
     } else if (in_surname && capitalize_utf8 &&
-               (letter_size = upper_case_utf8(text + i, n - i, buffer + i)) != 0) {
+               (letter_size = upper_case_utf8(text + i, n - i, text + i)) != 0) {
       i += letter_size - 1;
     } else if (in_surname && settings.capitalization) {
-      buffer[i] = ascii_upper(c);
-    } else {
-      buffer[i] = c;
+      text[i] = ascii_upper(c);
     }
   }
-  buffer[n] = '\0';
-  name->name = buffer;
+  name->name = text;
   // The positions are ints: a name whose surname lies beyond 2 GiB is kept
   // as a name without slashes.
   if (end > INT_MAX) {
@@ -375,7 +371,7 @@ name_structure* process_name(node* np) {
   name->surname_start = static_cast<int>(start);
   name->surname_end = static_cast<int>(end);
   name->surname =
-      end - start > 1 ? db.texts.copy(buffer + start + 1, end - start - 1) : db.texts.copy("", 0);
+      end - start > 1 ? db.texts.copy(text + start + 1, end - start - 1) : db.texts.copy("", 0);
   return name;
 }
 
