@@ -17,6 +17,8 @@
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
+#include "parallel_output.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -59,22 +61,37 @@ const char* shown(const individual_record* r) {
   return r->xref ? shown_identifier(r->xref) : "";
 }
 
-void assign_stable_names(stable_names_state& state) {
-  std::vector<named> all;
-  all.reserve(db.all_individuals.size());
-  for (const individual_record* r : db.all_individuals) {
-    const char* key = stable_key(r);
-    all.push_back({r, key, file_in(stable_directory(key), fitted_safe_name(key))});
-  }
-  std::stable_sort(all.begin(), all.end(), before);
-  // A renamed page takes a name that no key claims for itself.
+// Every name that some key claims for itself, for the renamed pages to
+// keep clear of.
+std::unordered_set<std::string> claimed_names(const std::vector<named>& all) {
   std::unordered_set<std::string> taken;
+  taken.reserve(all.size());
   for (const named& n : all)
     taken.insert(n.file);
+  return taken;
+}
+
+void assign_stable_names(stable_names_state& state) {
+  const std::vector<individual_record*>& people = db.all_individuals;
+  std::vector<named> all(people.size());
+  run_in_shares(
+      people.size(), share_count(people.size(), page_threads()),
+      [&all, &people](int, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          const char* key = stable_key(people[i]);
+          all[i] = {people[i], key, file_in(stable_directory(key), fitted_safe_name(key))};
+        }
+      });
+  std::stable_sort(all.begin(), all.end(), before);
+  // A renamed page takes a name that no key claims for itself; the names
+  // are gathered only once a page must be renamed, which few runs need.
+  std::unordered_set<std::string> taken;
   size_t first = 0;  // the record of the group that keeps the name
   for (size_t i = 0; i < all.size(); ++i) {
     named& n = all[i];
     if (i > 0 && all[first].file == n.file) {
+      if (taken.empty())
+        taken = claimed_names(all);
       std::string directory = stable_directory(n.key);
       std::string base = fitted_safe_name(n.key);
       std::string file;
@@ -85,12 +102,14 @@ void assign_stable_names(stable_names_state& state) {
       }
       std::fprintf(stderr, "Individual %s has the page name of %s: its page is %s\n", shown(n.r),
                    shown(all[first].r), file.c_str());
-      state.files.emplace(n.r, file);
+      n.file = std::move(file);
     } else {
       first = i;
-      state.files.emplace(n.r, n.file);
     }
   }
+  state.files.reserve(all.size());
+  for (named& n : all)
+    state.files.emplace(n.r, std::move(n.file));
 }
 
 }  // namespace

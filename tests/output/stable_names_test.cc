@@ -84,6 +84,24 @@ TEST_F(StableNamesTest, KeysThatMeetAreToldApart) {
             "Individual I9 has the page name of I5: its page is p/d3/u1-3.htm\n");
 }
 
+// Enough people that the names are worked out by several threads: records
+// that meet far apart in name order are still told apart, with the
+// warning.
+TEST_F(StableNamesTest, ManyPeopleNamedInSharesAreToldApart) {
+  std::string gedcom = "0 @A1@ INDI\n1 _UID U1\n";
+  for (int i = 0; i < 20000; ++i)
+    gedcom += "0 @I" + std::to_string(i) + "@ INDI\n";
+  gedcom += "0 @Z1@ INDI\n1 _UID U1\n";
+  settings.jobs = 8;
+  load(gedcom);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(individual_file(find_individual("A1")), "p/d3/u1.htm");
+  std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(individual_file(find_individual("Z1")), "p/d3/u1-2.htm");
+  EXPECT_EQ(individual_file(find_individual("I19999")), stable_directory("I19999") + "/i19999.htm");
+  EXPECT_EQ(warnings, "Individual Z1 has the page name of A1: its page is p/d3/u1-2.htm\n");
+}
+
 // The file-name pattern still makes the name, in lower case.
 TEST_F(StableNamesTest, FileTemplateApplies) {
   settings.file_template = "Page-%s.HTML";
