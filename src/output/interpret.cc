@@ -1,5 +1,5 @@
-// Template interpreter: the character loop, the control lines, integer
-// variables and the error report.
+// Template interpreter: the loop that runs a template's program, the control
+// lines, integer variables and the error report.
 #include "interpret.h"
 
 #include <sys/stat.h>
@@ -240,7 +240,7 @@ void copy_file(const std::string& path, page_stream& out) {
 }
 
 // !INCLUDE name: the named file, copied uninterpreted; each "@" stands for
-// the page's individual. The line's newline is left for the character loop.
+// the page's individual. The line's newline is left to the text step after it.
 void do_include(control_line& c, page_stream& out) {
   interp.template_ = c.include_end;
   if (skipping())
