@@ -45,12 +45,14 @@ size_t cut_blank_runs(const char* name, Put put) {
   size_t kept = 0;
   const char* p = name;
   while (*p) {
-    size_t n = std::strcspn(p, " ");
-    if (p[n] == ' ')
-      ++n;
-    put(p, n);
-    kept += n;
-    p += n;
+    // Names are short: a plain loop beats a library scan per piece.
+    const char* start = p;
+    while (*p && *p != ' ')
+      ++p;
+    if (*p == ' ')
+      ++p;
+    put(start, static_cast<size_t>(p - start));
+    kept += static_cast<size_t>(p - start);
     while (*p == ' ')
       ++p;
   }
