@@ -84,7 +84,12 @@ bool expression_is_fresh(const expression& e, variable_uses& variables) {
   return fresh;
 }
 
-// Reads one template text as the character loop does and records what
+void add_literal(name_pattern& p, std::string_view text) {
+  for (char c : text)
+    p.push_back({name_token::literal, c});
+}
+
+// Reads one template text as the interpreter does and records what
 // could carry from page to page. Any malformed control line, unbalanced
 // IF or WHILE or unknown command counts as carrying.
 struct template_reading {
@@ -118,20 +123,17 @@ struct template_reading {
       open.pop_back();
   }
 
-  const char* include_at(const char* t) {
+  // The name an include line gives: its pieces with an identifier between
+  // each two.
+  const char* include_of(const control_line& c) {
     name_pattern name;
-    for (; *t && *t != '\n'; ++t) {
-      if (*t != '@') {
-        name.push_back({name_token::literal, *t});
-      } else if (t[1] == '@') {
-        name.push_back({name_token::literal, '@'});
-        ++t;
-      } else {
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i > 0)
         name.push_back({name_token::identifier, 0});
-      }
+      add_literal(name, c.pieces[i]);
     }
     includes.push_back(std::move(name));
-    return t;  // the newline is read as text
+    return c.include_end;  // the newline is read as text
   }
 
   const char* control_line_at(const char* t) {
@@ -168,7 +170,7 @@ struct template_reading {
     case control::next:
       return line_end(c.operand);
     case control::include:
-      return include_at(c.operand);
+      return include_of(c);
     case control::none:
       break;
     }
@@ -199,11 +201,6 @@ struct template_reading {
       independent = false;
   }
 };
-
-void add_literal(name_pattern& p, std::string_view text) {
-  for (char c : text)
-    p.push_back({name_token::literal, c});
-}
 
 // file_template applied to base, as page names are made.
 name_pattern file_name(const name_pattern& base) {

@@ -132,6 +132,7 @@ TEST_F(TemplateAnalysis, IncludesOfFilesTheRunWrites) {
       {"GENDEX.txt", "%s.htm", false},
       {"d0001/s0000001.htm", "%s.htm", false},
       {"@.inc", "%s.inc", false},           // -f makes pages of the same shape
+      {"@@.inc", "%s.inc", true},           // "@@" is an "@", in no page's name
       {"pictures/@.jpg", "%s.htm", false},  // a link there leads to a page
       {"pictures/@.png", "%s.htm", true},
       {"@/face.jpg", "%s.htm", false},  // the folder is anyone's guess
