@@ -143,7 +143,7 @@ parsed_text* find_parsed_text(const char* start);
 /// `hint` when that is the control line there, else found or read.
 uint32_t program_entry(parsed_text& p, const char* position, uint32_t hint = 0);
 /// The step after a `more` step: the next window of a long text.
-uint32_t read_on(parsed_text& p, const program_step& more);
+uint32_t read_next_window(parsed_text& p, const program_step& more);
 
 /// The steps of e in reading order, one word each, for tests: how
 /// "${@.FAMS[i].HUSBAND.&}" was read is "@ .FAMS [( i ) ] .HUSBAND &".

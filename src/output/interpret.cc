@@ -467,7 +467,7 @@ void interpret(page_stream& out) {
       i = obey(p, i, out);
       break;
     case program_step::more:
-      i = read_on(p, s);
+      i = read_next_window(p, s);
       break;
     case program_step::finish:
       interp.template_ = s.at;

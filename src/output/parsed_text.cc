@@ -224,12 +224,20 @@ uint32_t read_steps(parsed_text& p, const char* from, bool start_of_line, size_t
 }
 
 // Makes p the empty program of the text at start, n characters long.
-void begin(parsed_text& p, const char* start, size_t n) {
+void reset_program(parsed_text& p, const char* start, size_t n) {
   p.start = start;
   p.kept = n <= longest_kept;
   p.copy.assign(p.kept ? start : "", p.kept ? n : 0);
   p.steps.clear();
   p.entries.clear();
+}
+
+// Puts in place of the steps of a text too long to keep the window read
+// from position.
+uint32_t read_window(parsed_text& p, const char* position, bool start_of_line) {
+  p.steps.clear();
+  p.entries.clear();
+  return read_steps(p, position, start_of_line, window_steps);
 }
 
 }  // namespace
@@ -246,13 +254,13 @@ parsed_text* find_parsed_text(const char* start) {
       continue;
     // Compared up to the text's own NUL, which a changed text may have moved.
     if (!p.kept || std::strncmp(start, p.copy.c_str(), p.copy.size() + 1) != 0)
-      begin(p, start, std::strlen(start));
+      reset_program(p, start, std::strlen(start));
     return &p;
   }
   if (texts.size() == texts_kept)
     texts.erase(texts.begin());
   texts.emplace_back(new parsed_text);
-  begin(*texts.back(), start, std::strlen(start));
+  reset_program(*texts.back(), start, std::strlen(start));
   return texts.back().get();
 }
 
@@ -275,17 +283,12 @@ uint32_t program_entry(parsed_text& p, const char* position, uint32_t hint) {
   }
   if (p.kept)
     return read_steps(p, position, true, SIZE_MAX);
-  p.steps.clear();
-  p.entries.clear();
-  return read_steps(p, position, true, window_steps);
+  return read_window(p, position, true);
 }
 
-uint32_t read_on(parsed_text& p, const program_step& more) {
-  const char* position = more.at;
-  const bool start_of_line = more.newline;
-  p.steps.clear();
-  p.entries.clear();
-  return read_steps(p, position, start_of_line, window_steps);
+uint32_t read_next_window(parsed_text& p, const program_step& more) {
+  // Passed by value: `more` is one of the steps the new window replaces.
+  return read_window(p, more.at, more.newline);
 }
 
 }  // namespace treeweft
