@@ -156,7 +156,7 @@ void collect_twins(std::vector<folded_identifier>& ids, std::vector<const char*>
 void find_case_twins(identifier_names_state& state, int shares) {
   const std::vector<individual_record*>& all = db.all_individuals;
   std::vector<folded_identifier> hashed(all.size());
-  run_in_shares(all.size(), shares, [&all, &hashed](int, size_t begin, size_t end) {
+  run_in_shares(all.size(), shares, [&](int, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
       hashed[i] = {all[i]->xref ? folded_hash(all[i]->xref) : 0, all[i]->xref};
   });

@@ -120,7 +120,7 @@ void prepare_person_cache() {
   settle_case_twins(shares);
   state.entries.assign(all.size(), person_entry{});
   state.texts = std::vector<text_arena>(static_cast<size_t>(shares));
-  run_in_shares(all.size(), shares, [&state, &all](int share, size_t begin, size_t end) {
+  run_in_shares(all.size(), shares, [&](int share, size_t begin, size_t end) {
     text_arena& texts = state.texts[static_cast<size_t>(share)];
     std::string url;
     for (size_t i = begin; i < end; ++i) {

@@ -76,7 +76,7 @@ void assign_stable_names(stable_names_state& state) {
   std::vector<named> all(people.size());
   run_in_shares(
       people.size(), share_count(people.size(), page_threads()),
-      [&all, &people](int, size_t begin, size_t end) {
+      [&](int, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           const char* key = stable_key(people[i]);
           all[i] = {people[i], key, file_in(stable_directory(key), fitted_safe_name(key))};
