@@ -2,8 +2,8 @@
 // list of steps (runs of text, expressions already resolved to selector
 // entries, control lines with the step that ends their suppressed region),
 // which every page runs with the same results and messages as a reading of
-// the text would give. Only the interpreter's own files (and their tests)
-// include this.
+// the text would give. For the interpreter's own files, the template
+// analysis, the selectors that resolve a name once, and their tests.
 #pragma once
 
 #include <cstdint>

@@ -81,9 +81,11 @@ const char* read_control_step(program_step& s, const char* t) {
   return s.newline ? s.line_end + 1 : s.line_end;
 }
 
-// Whether s acts while output is suppressed: writes a message, or sets a
-// variable, as a skipped line must still do. IF, ELSE, ENDIF, WHILE and END
-// lines count as quiet here; their nesting is checked by the caller.
+// Whether s does nothing while output is suppressed, where a skipped line
+// may still write a message or set a variable. A line of a known command is
+// quiet when it has its newline ("Newline expected" otherwise), IF, ELSE,
+// ENDIF, WHILE and END too: their nesting is checked by the caller. RESET,
+// INCREMENT and unknown commands are never quiet.
 bool is_quiet(const program_step& s) {
   if (s.value && s.value->reports_while_skipping)
     return false;
