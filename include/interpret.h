@@ -139,7 +139,6 @@ void set_variable(const char* name, int16_t value);
 int16_t get_variable(const char* name);
 /// The binding of name, made with the value 0 when there is none.
 binding* bind_variable(const char* name);
-void skip_white_space();
 /// "Output error: <template> template line <n>: <msg>" on standard error.
 void output_error(const char* msg);
 

@@ -318,6 +318,12 @@ binding* find_variable(const char* name) {
   return nullptr;
 }
 
+// Moves the reading past blanks and tabs.
+void skip_white_space() {
+  while (*interp.template_ == ' ' || *interp.template_ == '\t')
+    ++interp.template_;
+}
+
 }  // namespace
 
 // Reads the control line whose "!" is at interp.template_: the command's
@@ -410,11 +416,6 @@ uint32_t obey(parsed_text& p, uint32_t index, page_stream& out) {
 
 void output_error(const char* msg) {
   output_error_at(interp.template_, msg);
-}
-
-void skip_white_space() {
-  while (*interp.template_ == ' ' || *interp.template_ == '\t')
-    ++interp.template_;
 }
 
 binding* bind_variable(const char* name) {
