@@ -295,10 +295,12 @@ name_structure* process_name(node* np);
 /// Resolves every reference, puts all_individuals into name order (stably)
 /// and chains them through next: link_references, then order_individuals.
 void link_records();
-/// Resolves every reference of all_individuals and all_families.
-void link_references();
-/// Puts all_individuals into name order (stably) and chains them through next.
-void order_individuals();
+/// Resolves every reference of all_individuals and all_families, the
+/// records split between up to `threads` threads.
+void link_references(int threads = 1);
+/// Puts all_individuals into name order (stably) and chains them through
+/// next, sorting with up to `threads` threads.
+void order_individuals(int threads = 1);
 /// Resolves the references of one record, a note naming a NOTE record by
 /// its whole text among them.
 void link_individual_record(individual_record* r);

@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "helpers.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -61,6 +62,24 @@ void resolve_notes(note_structure* note) {
   }
 }
 
+// The references of a record other than its notes.
+void resolve_references(individual_record* r) {
+  resolve_families(r->fams);
+  resolve_families(r->famc);
+  resolve_sources(r->sources);
+  for (event_structure* e = r->events; e; e = e->next)
+    resolve_sources(e->sources);
+}
+
+void resolve_references(family_record* r) {
+  resolve_individuals(r->husband);
+  resolve_individuals(r->wife);
+  resolve_individuals(r->children);
+  resolve_sources(r->sources);
+  for (event_structure* e = r->events; e; e = e->next)
+    resolve_sources(e->sources);
+}
+
 // Bytes of a surname compare as signed chars: 128 to 255 before 0 to 127.
 int compare_surnames(const char* a, size_t na, const char* b, size_t nb) {
   size_t n = std::min(na, nb);
@@ -102,6 +121,37 @@ void append_sort_key(std::string& keys, const individual_record* r) {
   keys.append(name->name, strlen(name->name) + 1);
 }
 
+// A stable sort of v: consecutive shares sorted each on a thread of its
+// own, then neighbouring runs merged, the earlier one first, round by
+// round until one run is left. Equal entries keep their order throughout.
+template <typename T, typename Less>
+void stable_sort_in_shares(std::vector<T>& v, int threads, Less less) {
+  const int shares = share_count(v.size(), threads);
+  if (shares <= 1) {
+    std::stable_sort(v.begin(), v.end(), less);
+    return;
+  }
+  std::vector<size_t> bounds;
+  for (int i = 0; i <= shares; ++i)
+    bounds.push_back(v.size() * static_cast<size_t>(i) / static_cast<size_t>(shares));
+  auto at = [&](size_t share) { return v.begin() + static_cast<std::ptrdiff_t>(bounds[share]); };
+  const auto n = static_cast<size_t>(shares);
+  run_in_shares(n, shares, [&](int share, size_t, size_t) {
+    auto s = static_cast<size_t>(share);
+    std::stable_sort(at(s), at(s + 1), less);
+  });
+  for (size_t width = 1; width < n; width *= 2) {
+    const size_t pairs = (n + 2 * width - 1) / (2 * width);
+    run_in_shares(pairs, static_cast<int>(pairs), [&](int pair, size_t, size_t) {
+      const size_t left = 2 * width * static_cast<size_t>(pair);
+      const size_t middle = std::min(left + width, n);
+      const size_t right = std::min(left + 2 * width, n);
+      if (middle < right)
+        std::inplace_merge(at(left), at(middle), at(right), less);
+    });
+  }
+}
+
 struct sort_entry {
   uint64_t prefix;  // the key's first eight bytes, big-endian, zero-padded
   size_t offset;    // of the key in the buffer of keys
@@ -111,7 +161,7 @@ struct sort_entry {
 
 // Puts individuals into name order. Stable, so that individuals who compare
 // equal keep their input order and a run gives the same pages every time.
-void sort_by_name(std::vector<individual_record*>& individuals) {
+void sort_by_name(std::vector<individual_record*>& individuals, int threads) {
   // Room for every key at once: a buffer that doubles as it grows would
   // hold up to three times the keys while the records are all in memory.
   size_t room = 0;
@@ -138,13 +188,12 @@ void sort_by_name(std::vector<individual_record*>& individuals) {
     }
   }
   const char* base = keys.data();
-  std::stable_sort(entries.begin(), entries.end(),
-                   [base](const sort_entry& a, const sort_entry& b) {
-                     if (a.prefix != b.prefix)
-                       return a.prefix < b.prefix;
-                     int c = memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
-                     return c != 0 ? c < 0 : a.length < b.length;
-                   });
+  stable_sort_in_shares(entries, threads, [base](const sort_entry& a, const sort_entry& b) {
+    if (a.prefix != b.prefix)
+      return a.prefix < b.prefix;
+    int c = memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+    return c != 0 ? c < 0 : a.length < b.length;
+  });
   for (size_t i = 0; i < entries.size(); i++)
     individuals[i] = entries[i].individual;
 }
@@ -156,15 +205,30 @@ void link_records() {
   order_individuals();
 }
 
-void link_references() {
-  for (individual_record* r : db.all_individuals)
-    link_individual_record(r);
-  for (family_record* f : db.all_families)
-    link_family_record(f);
+// Each record's references are its own and the table is only read, so the
+// records are resolved in shares; notes naming a NOTE record may add
+// continuations to the database's pool, so they follow on this thread.
+void link_references(int threads) {
+  const std::vector<individual_record*>& people = db.all_individuals;
+  run_in_shares(people.size(), share_count(people.size(), threads),
+                [&](int, size_t begin, size_t end) {
+                  for (size_t i = begin; i < end; ++i)
+                    resolve_references(people[i]);
+                });
+  const std::vector<family_record*>& families = db.all_families;
+  run_in_shares(families.size(), share_count(families.size(), threads),
+                [&](int, size_t begin, size_t end) {
+                  for (size_t i = begin; i < end; ++i)
+                    resolve_references(families[i]);
+                });
+  for (individual_record* r : people)
+    resolve_notes(r->notes);
+  for (family_record* f : families)
+    resolve_notes(f->notes);
 }
 
-void order_individuals() {
-  sort_by_name(db.all_individuals);
+void order_individuals(int threads) {
+  sort_by_name(db.all_individuals, threads);
   individual_record* next = nullptr;
   for (auto it = db.all_individuals.rbegin(); it != db.all_individuals.rend(); ++it) {
     (*it)->next = next;
@@ -173,22 +237,13 @@ void order_individuals() {
 }
 
 void link_individual_record(individual_record* r) {
-  resolve_families(r->fams);
-  resolve_families(r->famc);
-  resolve_sources(r->sources);
+  resolve_references(r);
   resolve_notes(r->notes);
-  for (event_structure* e = r->events; e; e = e->next)
-    resolve_sources(e->sources);
 }
 
 void link_family_record(family_record* r) {
-  resolve_individuals(r->husband);
-  resolve_individuals(r->wife);
-  resolve_individuals(r->children);
-  resolve_sources(r->sources);
+  resolve_references(r);
   resolve_notes(r->notes);
-  for (event_structure* e = r->events; e; e = e->next)
-    resolve_sources(e->sources);
 }
 
 // ORDER NAME: append_sort_key encodes this order for the sort.

@@ -240,7 +240,7 @@ void run(int argc, char** argv) {
     refuse("No valid GEDCOM lines found\n");
   print_held_messages();
 
-  link_references();
+  link_references(page_threads());
   forget_identifiers();
   keep_texts_only();
   // Privacy is decided on the linked records, and name order is taken after
@@ -249,7 +249,7 @@ void run(int argc, char** argv) {
   if (settings.privacy != privacy_mode::off)
     private_people = apply_privacy();
   forget_building_lists();
-  order_individuals();
+  order_individuals(page_threads());
   print_statistics();
   if (settings.list_private) {
     for (const private_person& p : private_people)

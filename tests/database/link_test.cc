@@ -142,6 +142,47 @@ TEST_F(LinkTest, SortOrderIsCompareNameOrder) {
   }
 }
 
+// Linking and sorting split large runs between threads; the result must be
+// that of one thread: every reference to its record, and equal names in
+// input order (few names, so most compare equal, and some with none).
+TEST_F(LinkTest, ThreadsLinkAndSortAsOneThreadDoes) {
+  const char* const names[] = {"Ann /Lee/", "Bob /Lee/", nullptr, "Ann /Lee/", "Cy /Ames/"};
+  const int people = 30000;
+  auto number = [](const individual_record* r) { return std::stoi(r->xref + 1); };
+  std::string text;
+  for (int i = 1; i <= people; ++i) {
+    std::string id = std::to_string(i);
+    std::string family = std::to_string((i + 1) / 2);
+    text += "0 @I" + id + "@ INDI\n";
+    if (const char* name = names[i % 5])
+      text += std::string("1 NAME ") + name + "\n";
+    text += "1 FAMC @F" + family + "@\n";
+    if (i % 2)  // the odd-numbered person is the husband, the next one the child
+      text += "0 @F" + family + "@ FAM\n1 HUSB @I" + id + "@\n1 CHIL @I" + std::to_string(i + 1) +
+              "@\n";
+  }
+  process_records(testing::read_text(text + "0 TRLR\n"));
+  link_references(8);
+  ASSERT_EQ(db.all_families.size(), static_cast<size_t>(people / 2));
+  for (const family_record* f : db.all_families) {
+    ASSERT_TRUE(f->husband->pointer.individual && f->children->pointer.individual);
+    EXPECT_EQ(number(f->husband->pointer.individual) + 1, number(f->children->pointer.individual));
+  }
+  for (const individual_record* r : db.all_individuals) {
+    ASSERT_TRUE(r->famc->pointer.family);
+    EXPECT_EQ(number(r->famc->pointer.family->husband->pointer.individual),
+              (number(r) + 1) / 2 * 2 - 1);
+  }
+
+  const std::vector<individual_record*> input_order = db.all_individuals;
+  order_individuals(1);
+  const std::vector<individual_record*> one_thread = db.all_individuals;
+  db.all_individuals = input_order;
+  order_individuals(8);
+  EXPECT_EQ(db.all_individuals, one_thread);
+  EXPECT_EQ(name_order().size(), static_cast<size_t>(people));
+}
+
 TEST_F(LinkTest, ChainEnds) {
   testing::load_database("0 HEAD\n0 TRLR\n");
   EXPECT_TRUE(db.all_individuals.empty());
