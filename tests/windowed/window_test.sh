@@ -83,17 +83,19 @@ remembered_run() {
   close "$wid" "$pid" again
 }
 
-# A long run given on the command line, stopped with Escape while it writes.
+# A long run given on the command line, stopped with Escape while it writes:
+# 200,000 pages, written by one thread, so that the run is still writing
+# when Escape comes however fast the machine.
 stopped_run() {
   local wid pid
   mkdir -p "$tmp/big"
   awk 'BEGIN {
     print "0 HEAD"
-    for (i = 1; i <= 100000; i++)
+    for (i = 1; i <= 200000; i++)
       printf "0 @I%d@ INDI\n1 NAME Person %d /Surname%d/\n1 SEX M\n", i, i, i % 700
     print "0 TRLR"
   }' >"$tmp/big.ged"
-  (cd "$tmp/big" && exec "$prog" -n 0 ../big.ged) >"$tmp/stop.log" 2>&1 &
+  (cd "$tmp/big" && exec "$prog" -j 1 -n 0 ../big.ged) >"$tmp/stop.log" 2>&1 &
   pid=$!
   wid=$(wait_for_title "^treeweftw $dash [1-9][0-9]?% $dash big.ged\$" 600)
   [ -n "$wid" ] || { kill "$pid"; return; }
@@ -175,9 +177,9 @@ elif [ -e "/proc/$child" ]; then
   fail=1
 fi
 files=$(cat "$tmp/stop.files" 2>/dev/null)
-# 100000 pages and more than 3000 index pages
-if [ -z "$files" ] || [ "$files" -eq 0 ] || [ "$files" -ge 100000 ]; then
-  echo "the stopped run left '$files' files of more than 100000"
+# 200000 pages and more than 6000 index pages
+if [ -z "$files" ] || [ "$files" -eq 0 ] || [ "$files" -ge 200000 ]; then
+  echo "the stopped run left '$files' files of more than 200000"
   fail=1
 fi
 expect "exit status of the stopped window" "$(cat "$tmp/stop.status" 2>/dev/null)" 137
