@@ -301,10 +301,6 @@ void link_references(int threads = 1);
 /// Puts all_individuals into name order (stably) and chains them through
 /// next, sorting with up to `threads` threads.
 void order_individuals(int threads = 1);
-/// Resolves the references of one record, a note naming a NOTE record by
-/// its whole text among them.
-void link_individual_record(individual_record* r);
-void link_family_record(family_record* r);
 /// Negative when a comes first in name order, positive when b does.
 int compare_name(const individual_record* a, const individual_record* b);
 

@@ -112,6 +112,8 @@ void output_surnames(index_node* inp);
 /// made (its descendants are then left out).
 bool write_index_page(index_node* inp, page_stream& out);
 void write_surname_page(index_node* inp, page_stream& out);
+/// Whether r's page begins its file rather than being added to it.
+bool begins_file(const individual_record* r);
 /// Writes the file of the consecutive individuals `people`, which share it;
 /// begins_file when the first of them begins the file, else they are added
 /// to what it holds.

@@ -236,16 +236,6 @@ void order_individuals(int threads) {
   }
 }
 
-void link_individual_record(individual_record* r) {
-  resolve_references(r);
-  resolve_notes(r->notes);
-}
-
-void link_family_record(family_record* r) {
-  resolve_references(r);
-  resolve_notes(r->notes);
-}
-
 // ORDER NAME: append_sort_key encodes this order for the sort.
 int compare_name(const individual_record* a, const individual_record* b) {
   const name_structure* na = a->personal_name;

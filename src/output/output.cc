@@ -86,14 +86,18 @@ void make_page_directory(const std::string& path, std::string& last_directory) {
   last_directory = directory;
 }
 
+bool begins_file(const individual_record* r) {
+  const int per_file = settings.indivs_per_file;
+  return per_file == 0 || (r->serial - 1) % per_file == 0;
+}
+
 void output_individual(individual_record* rt) {
   if (!rt)
     return;
-  const int per_file = settings.indivs_per_file;
   std::string path = individual_file(rt);
   make_page_directory(path, output.last_directory);
 
-  bool first = per_file == 0 || (rt->serial - 1) % per_file == 0;
+  const bool first = begins_file(rt);
   if (first || !output.individual_open || output.individual_file.path != path) {
     finish_individual_output();
     if (first)

@@ -94,12 +94,6 @@ void add_index_batches(run_of_work& run) {
   }
 }
 
-// Whether r's page begins its file rather than being added to it.
-bool begins_file(const individual_record* r) {
-  const int per_file = settings.indivs_per_file;
-  return per_file == 0 || (r->serial - 1) % per_file == 0;
-}
-
 // Whether r's page goes to another file than that of `previous`, the page
 // before it. Files of several pages are numbered (under -k each page has a
 // file of its own), so the numbers tell without forming the names.
