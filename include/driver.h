@@ -28,14 +28,16 @@ struct driver_state {
   std::vector<const char*> selection;  // -s identifiers, null-terminated
   bool stdin_is_terminal = false;      // hints for a person typing commands
   bool stderr_is_terminal = false;
-  bool layout_given = false;  // -n or -d was given, which -k overrides
+  bool layout_given = false;             // -n or -d was given, which -k overrides
+  bool options_ended_by_dashes = false;  // "--" ended the options: all the rest are files
 };
 
 extern driver_state driver;
 
-/// Examines the argument at driver.optind. Returns the option character, '?'
-/// for an unrecognised option, ':' for a missing argument (each after its
-/// message), or -1 at the end of the options.
+/// Examines the argument at driver.optind. Returns the option character ('H'
+/// for "--help", 'v' for "--version"), '?' for an unrecognised option, ':'
+/// for a missing argument (each after its message), or -1 at the end of the
+/// options.
 int getopt(int argc, char* const* argv, const char* optstring);
 
 /// The banner's texts, also printed by -v.
@@ -51,7 +53,9 @@ extern const char notice_string[];
 /// The one-line usage message, to f.
 void usage(FILE* f, const char* program);
 /// Reads the options of the command line into the settings, from
-/// driver.optind on; -H, -v and refused options end the process.
+/// driver.optind on; -H, -v and refused options end the process, and so
+/// does an option among the file names after them (unless "--" ended the
+/// options).
 void scan_options(int argc, char** argv, const char* program);
 /// Settings that depend on others, then the individual template when no file
 /// gave one.

@@ -11,9 +11,15 @@ int getopt(int argc, char* const* argv, const char* optstring) {
   if (driver.optind >= argc || argv[driver.optind][0] != '-')
     return -1;
   const char* arg = argv[driver.optind];
-  // "--anything" ends the options and is consumed, not only "--" itself.
+  // The two long names everyone tries first; any other "--anything" ends the
+  // options and is consumed, not only "--" itself.
   if (arg[1] == '-') {
     ++driver.optind;
+    if (std::strcmp(arg, "--help") == 0)
+      return 'H';
+    if (std::strcmp(arg, "--version") == 0)
+      return 'v';
+    driver.options_ended_by_dashes = true;
     return -1;
   }
   // Only the second character counts: "-gi" is -g, and "-d5" takes its value

@@ -17,7 +17,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrm";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrm";
 
 void print_help() {
   printf(
@@ -45,6 +45,7 @@ void print_help() {
       "\t\t\t(0 means put all individuals in one index file)\n"
       "\n"
       "Further options:\n"
+      " -h, --help\t\tThe same as -H; --version is the same as -v.\n"
       " -j jobs\t\tWrite pages with this many threads (default 0: one per CPU).\n"
       " -l mode\t\tKeep living people private: name, surname, living or omit.\n"
       " -y year\t\tReference year for -l (default: this year).\n"
@@ -149,6 +150,7 @@ void scan_options(int argc, char** argv, const char* program) {
   while ((c = getopt(argc, argv, option_string)) != -1) {
     switch (c) {
     case 'H':
+    case 'h':
       usage(stdout, program);
       print_help();
       finish(0);
@@ -244,6 +246,16 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     default:  // '?', ':'
       usage(stderr, program);
+      finish(1);
+    }
+  }
+  // "family.ged -m" would otherwise read a file named -m and write a site
+  // without the option: the run is refused before anything is written.
+  if (driver.options_ended_by_dashes)
+    return;
+  for (int i = driver.optind; i < argc; ++i) {
+    if (argv[i][0] == '-') {
+      fprintf(stderr, "Options go before the GEDCOM files: '%s'\n", argv[i]);
       finish(1);
     }
   }

@@ -33,7 +33,10 @@ TEST(Getopt, ScansOneOptionPerArgument) {
       {{"-d", ""}, {{'d', 3, ""}, {-1, 3, nullptr}}, ""},
       {{"-s", "I1"}, {{'s', 2, nullptr}, {-1, 2, nullptr}}, ""},  // -s collects its own
       {{"--", "-i"}, {{-1, 2, nullptr}}, ""},
-      {{"--foo", "-i"}, {{-1, 2, nullptr}}, ""},  // any "--" prefix is consumed
+      {{"--foo", "-i"}, {{-1, 2, nullptr}}, ""},   // any "--" prefix is consumed
+      {{"--help", "x"}, {{'H', 2, nullptr}}, ""},  // the long names of -H and -v
+      {{"--version"}, {{'v', 2, nullptr}}, ""},
+      {{"--helpx"}, {{-1, 2, nullptr}}, ""},
       {{"-c", "--", "-i"}, {{'c', 2, nullptr}, {-1, 3, nullptr}}, ""},
       {{"-:"}, {{':', 2, nullptr}}, ""},  // ":" is found in the option string
       {{"-x", "-c"}, {{'?', 2, nullptr}}, "Unrecognized option: 'x'.\n"},
