@@ -15,10 +15,13 @@ namespace treeweft {
 /// earliest of several years passes over it.
 constexpr int no_year = INT_MAX;
 
-/// The latest year a DATE text allows: the largest run of three or four
-/// digits ("BET 1880 AND 1890" gives 1890, "1700/01" 1700). no_year for
-/// "AFT ...", "FROM ..." without "TO", a calendar other than Gregorian or
-/// Julian, and digits only inside a parenthesised phrase.
+/// The latest year a DATE text allows: the largest run of four digits
+/// ("BET 1880 AND 1890" gives 1890, "1700/01" 1700). A run of three digits
+/// is a year only in a date that names its calendar ("@#DJULIAN@ 850"); a
+/// run followed by an era ("850 B.C.", "44 BCE") is a year before year 1,
+/// given as its negative. no_year for "AFT ...", "FROM ..." without "TO", a
+/// calendar other than Gregorian or Julian, and digits only inside a
+/// parenthesised phrase.
 int latest_year(const char* date);
 
 /// "privacy" or "confidential" when the first word of a RESN text, or of an
@@ -41,7 +44,8 @@ struct privacy_evidence {
 };
 
 /// Whether the individual is private: the first rule that holds decides, and
-/// one that nothing shows to be dead or old is presumed living.
+/// one that nothing shows to be dead or old is presumed living. Relatives'
+/// years decide only an individual with no dated event of its own.
 bool is_presumed_living(const privacy_evidence& e, int reference_year, int maximum_age);
 
 /// Why a private individual is private, as -L lists it: "RESN confidential",

@@ -260,10 +260,30 @@ bool has_private_spouse(const family_record* f) {
 
 }  // namespace
 
+namespace {
+
+// The length of an era written after a year ("B.C.", "BC", "BCE", in any
+// case, after any blanks), or 0 when there is none.
+size_t era_length(const char* p) {
+  const char* start = p;
+  while (*p == ' ')
+    ++p;
+  for (std::string_view era : {"B.C.E.", "B.C.", "BCE", "BC"}) {
+    if (std::strlen(p) >= era.size() && same_ignoring_case(std::string_view(p, era.size()), era) &&
+        !is_ascii_letter(p[era.size()]))
+      return static_cast<size_t>(p - start) + era.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
 int latest_year(const char* date) {
   if (!date)
     return no_year;
-  int latest = -1;
+  int latest = INT_MIN;
+  int latest_three = INT_MIN;  // of three-digit years without an era
+  bool calendar = false;       // a calendar is named
   bool from = false;
   bool to = false;
   int phrase_depth = 0;  // inside parentheses
@@ -280,18 +300,25 @@ int latest_year(const char* date) {
     } else if (*p == '@') {
       // A calendar escape such as @#DJULIAN@.
       const char* close = std::strchr(p + 1, '@');
-      std::string_view calendar(p + 1,
-                                close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1));
-      if (!same_ignoring_case(calendar, "#DGREGORIAN") && !same_ignoring_case(calendar, "#DJULIAN"))
+      std::string_view name(p + 1, close ? static_cast<size_t>(close - p - 1) : std::strlen(p + 1));
+      if (!same_ignoring_case(name, "#DGREGORIAN") && !same_ignoring_case(name, "#DJULIAN"))
         return no_year;
-      p = close ? close + 1 : p + 1 + calendar.size();
+      calendar = true;
+      p = close ? close + 1 : p + 1 + name.size();
     } else if (is_ascii_digit(*p)) {
       const char* start = p;
       int year = 0;
       for (; is_ascii_digit(*p); ++p)
         year = p - start < 4 ? year * 10 + (*p - '0') : year;
-      if (p - start == 3 || p - start == 4)
+      auto digits = p - start;
+      size_t era = era_length(p);
+      p += era;
+      if (era && digits <= 4)
+        latest = std::max(latest, -year);  // before year 1: older than any other
+      else if (digits == 4)
         latest = std::max(latest, year);
+      else if (digits == 3)
+        latest_three = std::max(latest_three, year);
     } else if (is_ascii_letter(*p)) {
       const char* start = p;
       while (is_ascii_letter(*p))
@@ -301,11 +328,17 @@ int latest_year(const char* date) {
         return no_year;
       from = from || same_ignoring_case(word, "FROM");
       to = to || same_ignoring_case(word, "TO");
+      calendar =
+          calendar || same_ignoring_case(word, "GREGORIAN") || same_ignoring_case(word, "JULIAN");
     } else {
       ++p;
     }
   }
-  if (latest < 0 || (from && !to))
+  // A three-digit year is most often a four-digit one cut short ("12 MAR
+  // 199"): it counts only where an era or a calendar shows it is meant.
+  if (calendar)
+    latest = std::max(latest, latest_three);
+  if (latest == INT_MIN || (from && !to))
     return no_year;
   return latest;
 }
@@ -338,6 +371,10 @@ bool is_presumed_living(const privacy_evidence& e, int reference_year, int maxim
   auto by = [](int year, long limit) { return year != no_year && year <= limit; };
   if (by(e.own, oldest))
     return false;
+  // Dated events of one's own, all recent, outweigh the old dates of any
+  // relative: the relatives decide only people with nothing of their own.
+  if (e.own != no_year)
+    return true;
   if (by(e.parents, oldest - 45))
     return false;
   if (by(e.families, oldest + 10) || by(e.spouses, oldest - 40))

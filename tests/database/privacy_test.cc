@@ -21,8 +21,18 @@ TEST(LatestYear, DigitRunsAndKeywords) {
       {"12 JAN 1900", 1900},
       {"ABT 1900", 1900},
       {"BEF 1900", 1900},
-      {"EST 850", 850},
-      {"1700/01", 1700},  // a two-digit run is no year
+      {"EST 850", no_year},  // three digits without era or calendar
+      {"12 MAR 199", no_year},
+      {"@#DJULIAN@ 850", 850},
+      {"@#DJULIAN@ 12 MAR 199", 199},
+      {"JULIAN 850", 850},
+      {"850 B.C.", -850},
+      {"12 MAR 199 b.c.", -199},
+      {"44 BCE", -44},
+      {"1900BC", -1900},
+      {"BET 850 B.C. AND 1850", 1850},
+      {"199 BCX", no_year},  // not an era
+      {"1700/01", 1700},     // a two-digit run is no year
       {"BET 1880 AND 1890", 1890},
       {"FROM 1880 TO 1890", 1890},
       {"from 1880 to 1890", 1890},
@@ -96,6 +106,22 @@ TEST(PresumedLiving, EachRuleAtItsBoundary) {
       {"child 1916", with([](auto& e) { e.children = 1916; }), true},
       {"grandchild 1930", with([](auto& e) { e.grandchildren = 1930; }), false},
       {"grandchild 1931", with([](auto& e) { e.grandchildren = 1931; }), true},
+      // Recent dates of one's own outweigh every relative's.
+      {"own 1901, parent 1100", with([](auto& e) {
+         e.own = 1901;
+         e.parents = 1100;
+       }),
+       true},
+      {"own 1901, family 1900", with([](auto& e) {
+         e.own = 1901;
+         e.families = 1900;
+       }),
+       true},
+      {"own 1901, spouse, child, grandchild 1100", with([](auto& e) {
+         e.own = 1901;
+         e.spouses = e.children = e.grandchildren = 1100;
+       }),
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_presumed_living(c.e, 2000, 100), c.living) << c.rule;
