@@ -25,8 +25,8 @@ constexpr int no_year = INT_MAX;
 int latest_year(const char* date);
 
 /// "privacy" or "confidential" when the first word of a RESN text, or of an
-/// item of a comma-separated list of them, is one of these in any case; null
-/// otherwise ("locked" restricts nothing here).
+/// item of a list of them separated by commas or line breaks, is one of
+/// these in any case; null otherwise ("locked" restricts nothing here).
 const char* restriction_of(const char* text);
 
 /// What is known of an individual and its nearest relatives. Each year is

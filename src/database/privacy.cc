@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -62,12 +63,29 @@ void filter_list(T*& head, Keep keep) {
   *link = nullptr;
 }
 
+// The restriction a RESN line names, its tag read in any case and its value
+// joined with the CONC and CONT lines under it; null for any other line.
+const char* restriction_of_line(const node* np) {
+  if (!equals_ignoring_case(tag_word(np), "RESN"))
+    return nullptr;
+  if (!np->children)
+    return restriction_of(np->rest);
+  std::string value = np->rest;
+  for (const node* c = np->children; c; c = c->siblings) {
+    if (code_of(c) == TAG_CONC) {
+      value += c->rest;
+    } else if (code_of(c) == TAG_CONT) {
+      value += '\n';
+      value += c->rest;
+    }
+  }
+  return restriction_of(value.c_str());
+}
+
 const char* restriction_below(const node* np) {
   for (const node* c = np->children; c; c = c->siblings) {
-    if (tag_word(c) == "RESN") {
-      if (const char* r = restriction_of(c->rest))
-        return r;
-    }
+    if (const char* r = restriction_of_line(c))
+      return r;
   }
   return nullptr;
 }
@@ -77,8 +95,9 @@ privacy_lines read_lines(const node* np) {
   lines.record = np->hook;
   for (const node* c = np->children; c; c = c->siblings) {
     std::string_view word = tag_word(c);
-    if (word == "RESN" && !lines.restriction) {
-      lines.restriction = restriction_of(c->rest);
+    if (equals_ignoring_case(word, "RESN")) {
+      if (!lines.restriction)
+        lines.restriction = restriction_of_line(c);
     } else if (word == "CREM") {
       lines.cremated = true;
     } else if (is_event_tag(code_of(c)) && c->hook && restriction_below(c)) {
@@ -346,16 +365,17 @@ int latest_year(const char* date) {
 const char* restriction_of(const char* text) {
   if (!text)
     return nullptr;
-  // A word ends at a blank, a tab or a comma. Newer files give a list of
-  // restrictions ("LOCKED, PRIVACY") in any order: the first word of each
-  // item counts, so a listed restriction is never missed.
+  // A word ends at a blank, a tab, a comma or a line break. Newer files give
+  // a list of restrictions ("LOCKED, PRIVACY") in any order, some a line
+  // each: the first word of each item counts, so a listed restriction is
+  // never missed.
   for (const char* item = text;;) {
-    std::string_view word(item, std::strcspn(item, " \t,"));
+    std::string_view word(item, std::strcspn(item, " \t,\n"));
     if (same_ignoring_case(word, "privacy"))
       return "privacy";
     if (same_ignoring_case(word, "confidential"))
       return "confidential";
-    item = std::strchr(item, ',');
+    item = std::strpbrk(item, ",\n");
     if (!item)
       return nullptr;
     item += std::strspn(item + 1, " \t") + 1;

@@ -72,6 +72,7 @@ TEST(Restriction, FirstWordInAnyCase) {
   EXPECT_STREQ(restriction_of("locked,confidential"), "confidential");
   EXPECT_EQ(restriction_of("locked, locked"), nullptr);
   EXPECT_EQ(restriction_of("locked,"), nullptr);
+  EXPECT_STREQ(restriction_of("locked\nprivacy"), "privacy");  // CONT lines
 }
 
 // Each rule at its boundary with reference year 2000 and maximum age 100:
@@ -340,6 +341,51 @@ TEST_F(PrivacyTest, DeathAndRestrictionLines) {
   EXPECT_EQ(people[0].reason, "RESN confidential");
   EXPECT_STREQ(people[1].xref, "I5");
   EXPECT_EQ(people[1].reason, "no evidence");
+}
+
+// A RESN line holds in any case of its tag and with its value continued
+// on CONC and CONT lines, on a person, an event and a family alike.
+TEST_F(PrivacyTest, RestrictionInAnySpelling) {
+  struct {
+    const char* lines;  // under a dead person's INDI line
+    bool restricted;
+  } const cases[] = {
+      {"1 RESN privacy\n", true},
+      {"1 resn privacy\n", true},
+      {"1 Resn Confidential\n", true},
+      {"1 RESN priv\n2 CONC acy\n", true},
+      {"1 resn Conf\n2 CONC ident\n2 CONC ial\n", true},
+      {"1 RESN locked\n2 CONT privacy\n", true},
+      {"1 RESN locked\n2 CONC privacy\n", false},  // "lockedprivacy"
+      {"1 RESN locked\n", false},
+      {"1 RESNX privacy\n", false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    auto people = load(std::string("0 @I1@ INDI\n1 DEAT\n") + c.lines, privacy_mode::name);
+    EXPECT_EQ(people.size(), c.restricted ? 1u : 0u) << c.lines;
+  }
+  SetUp();
+  load(
+      "0 @I1@ INDI\n1 DEAT Y\n"
+      "1 BIRT\n2 resn privacy\n1 CHR\n2 RESN priv\n3 CONC acy\n1 EMIG\n"
+      "1 FAMS @F1@\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 Resn Confidential\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n1 DIV\n2 RESN con\n3 CONC fidential\n",
+      privacy_mode::name);
+  auto tags = [](const event_structure* events) {
+    std::string out;
+    for (const event_structure* e = events; e; e = e->next)
+      out += std::string(e->tag->name) + " ";
+    return out;
+  };
+  const individual_record* r = find("I1");
+  EXPECT_EQ(tags(r->events), "DEAT EMIG ");
+  ASSERT_NE(r->fams, nullptr);
+  const family_record* f = r->fams->pointer.family;
+  EXPECT_STREQ(f->xref, "F2");
+  EXPECT_EQ(r->fams->next, nullptr);
+  EXPECT_EQ(tags(f->events), "MARR ");
 }
 
 // Evidence through relatives: a child and a grandchild decide for the
