@@ -3,8 +3,6 @@
 // alone joins that path to the output root.
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <string>
 #include <string_view>
@@ -42,7 +40,7 @@ struct output_file {
   std::string target;  // on disk
   int existing = -1;   // the regular file already there, open for comparing
   unsigned long long existing_size = 0;
-  mode_t mode = 0;                // that file's permissions, which its replacement keeps (0: none)
+  unsigned mode = 0;              // that file's permissions, which its replacement keeps (0: none)
   int temporary = -1;             // the new file the bytes go to, once made
   std::string temporary_path;     // its temporary name; empty while it has none
   unsigned long long handed = 0;  // bytes handed over so far

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform.h"
+
 namespace treeweft {
 
 /// The names of one form that a directory holds: those that begin with
@@ -37,8 +39,8 @@ uint64_t new_include_epoch();
 /// What is known of the directories that include names lie in. The working
 /// directory does not change during a run, and only the run adds files.
 struct include_files_state {
-  // By device and inode, so that two paths of one directory share a listing.
-  std::map<std::pair<uint64_t, uint64_t>, directory_listing> listings;
+  // By identity, so that two paths of one directory share a listing.
+  std::map<file_identity, directory_listing> listings;
   // Directories named by includes, "" the working one; null: no directory there.
   std::unordered_map<std::string, directory_listing*> directories;
   std::vector<std::string> missing;                // the paths held as null

@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "modern.h"
 #include "output.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -314,7 +315,7 @@ int default_reference_year(const char* source_date_epoch, std::time_t now) {
     t = static_cast<std::time_t>(std::strtoll(source_date_epoch, nullptr, 10));
   }
   std::tm parts{};
-  if (!gmtime_r(&t, &parts))
+  if (!utc_time(t, parts))
     return 1970;
   return parts.tm_year + 1900;
 }

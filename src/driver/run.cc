@@ -1,7 +1,4 @@
 // The run sequence: banner, options, reading, records, numbering and output.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +18,7 @@
 #include "output.h"
 #include "parallel_output.h"
 #include "person_cache.h"
+#include "platform.h"
 #include "privacy.h"
 #include "progress.h"
 #include "settings.h"
@@ -60,7 +58,7 @@ void read_inputs(int argc, char** argv) {
   db.hold_messages = true;
   if (driver.optind >= argc) {
     if (driver.stdin_is_terminal)
-      fputs("Reading GEDCOM from standard input; end it with Ctrl+D.\n", stderr);
+      fprintf(stderr, "Reading GEDCOM from standard input; end it with %s.\n", end_of_input_keys());
     reader.current_gedcom = "stdin";
     reader.current_lineno = 0;
     read_gedcom_records(stdin);
@@ -71,7 +69,7 @@ void read_inputs(int argc, char** argv) {
     const char* name = argv[driver.optind];
     reader.current_gedcom = name;
     reader.current_lineno = 0;
-    FILE* f = fopen(name, "r");
+    FILE* f = open_stream(name, "r");
     if (!f) {
       fprintf(stderr, "Can't open GEDCOM file '%s'.\n", name);
       continue;
@@ -89,8 +87,9 @@ void make_output_directory() {
   const char* dir = settings.output_directory;
   if (!dir)
     return;
-  struct stat st;
-  if (mkdir(dir, 0777) != 0 && !(errno == EEXIST && stat(dir, &st) == 0 && S_ISDIR(st.st_mode))) {
+  const int error = make_folder(dir);
+  file_identity existing;
+  if (error != 0 && !(error == EEXIST && folder_identity(dir, existing))) {
     fprintf(stderr, "Can't create output directory '%s'\n", dir);
     finish(1);
   }
@@ -217,8 +216,8 @@ int compute_index_depth(int total, int width) {
 void run(int argc, char** argv) {
   std::set_new_handler(out_of_memory);
   validate_tags_tables();
-  driver.stdin_is_terminal = isatty(STDIN_FILENO);
-  driver.stderr_is_terminal = isatty(STDERR_FILENO);
+  driver.stdin_is_terminal = is_console(0);
+  driver.stderr_is_terminal = is_console(2);
   // A program started with no arguments at all still gets a name to show.
   const char* program = argc > 0 && argv[0] ? argv[0] : "treeweft";
 

@@ -8,6 +8,7 @@
 #include "ascii.h"
 #include "driver.h"
 #include "output.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -38,7 +39,7 @@ constexpr int index_link_piece = 3;
 }  // namespace
 
 const char* load_template(const char* name) {
-  FILE* f = fopen(name, "r");
+  FILE* f = open_stream(name, "r");
   if (!f) {
     fprintf(stderr, "Can't open template file '%s'\n", name);
     return nullptr;

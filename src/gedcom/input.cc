@@ -1,7 +1,6 @@
 // GEDCOM input bytes: each input read whole into one buffer, its byte-order
 // mark skipped and UTF-16 decoded, so that the line reader always sees
 // UTF-8 (or the file's own bytes).
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "charset.h"
 #include "gedcom.h"
+#include "platform.h"
 #include "settings.h"
 #include "utf8.h"
 
@@ -35,9 +35,9 @@ size_t last_line_length(const char* start, const char* end) {
 // read is enough for the line reader to report it.
 void read_all(FILE* f, input_text& in) {
   std::string& bytes = in.bytes;
-  struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    bytes.reserve(static_cast<size_t>(st.st_size) + 2);
+  unsigned long long size = 0;
+  if (regular_file_size(f, size) && size > 0)
+    bytes.reserve(static_cast<size_t>(size) + 2);
   size_t used = 0;
   size_t open_line = 0;  // length of the line not yet ended at bytes[used]
   // Never read past an end already seen: a terminal would wait for more.

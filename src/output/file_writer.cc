@@ -4,16 +4,13 @@
 // that is renamed over the name).
 #include "file_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "console.h"
+#include "platform.h"
 #include "progress.h"
 #include "settings.h"
 #include "stale_files.h"
@@ -29,9 +26,7 @@ namespace {
 bool next_bytes_match(int fd, std::string_view bytes) {
   char piece[1 << 16];
   while (!bytes.empty()) {
-    ssize_t n = read(fd, piece, std::min(sizeof piece, bytes.size()));
-    if (n < 0 && errno == EINTR)
-      continue;
+    long n = read_some(fd, piece, std::min(sizeof piece, bytes.size()));
     if (n <= 0)
       return false;
     auto got = static_cast<size_t>(n);
@@ -45,21 +40,7 @@ bool next_bytes_match(int fd, std::string_view bytes) {
 // Whether fd has been read to its end.
 bool at_end(int fd) {
   char c;
-  ssize_t n;
-  while ((n = read(fd, &c, 1)) < 0 && errno == EINTR) {
-  }
-  return n == 0;
-}
-
-// Opens what stands under path for reading, without following a link and
-// without waiting on a FIFO; -1 when nothing can be opened.
-int open_existing(const std::string& path, struct stat& st) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd >= 0 && fstat(fd, &st) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return read_some(fd, &c, 1) == 0;
 }
 
 // A name in the same folder as path that no other file has: hidden, short
@@ -69,7 +50,7 @@ std::string temporary_beside(const std::string& path) {
   size_t slash = path.rfind('/');
   std::string name = slash == std::string::npos ? "" : path.substr(0, slash + 1);
   name += ".treeweft-";
-  static const std::string pid = std::to_string(getpid());
+  static const std::string pid = std::to_string(process_number());
   name += pid;
   name += '-';
   name += std::to_string(file_writer.temporaries++);
@@ -82,13 +63,9 @@ std::string temporary_beside(const std::string& path) {
 bool create_temporary(output_file& f) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     f.temporary_path = temporary_beside(f.target);
-    f.temporary =
-        open(f.temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (f.temporary >= 0) {
-      if (f.mode)
-        fchmod(f.temporary, f.mode);
+    f.temporary = create_new_file(f.temporary_path, f.mode);
+    if (f.temporary >= 0)
       return true;
-    }
     if (errno != EEXIST)
       return false;
   }
@@ -115,7 +92,7 @@ bool is_unsupported(int error) {
 bool create_unnamed(output_file& f) {
   if (!file_writer.unnamed_files.load(std::memory_order_relaxed))
     return false;
-  f.temporary = open(folder_of(f.target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  f.temporary = create_unnamed_file(folder_of(f.target));
   if (f.temporary >= 0)
     return true;
   if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -127,17 +104,15 @@ bool create_unnamed(output_file& f) {
 // follows or replaces what stands there (EEXIST). The file is named through
 // its descriptor, else through /proc when the system allows only that; when
 // neither works, unnamed files are given up for the rest of the run.
-bool link_unnamed(int fd, const char* path) {
+bool link_unnamed(int fd, const std::string& path) {
   if (file_writer.link_by_descriptor.load(std::memory_order_relaxed)) {
-    if (linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0)
+    if (link_unnamed_file(fd, path, true))
       return true;
     if (errno == EEXIST || !is_unsupported(errno))
       return false;
     file_writer.link_by_descriptor = false;
   }
-  char proc_path[32];
-  std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, proc_path, AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+  if (link_unnamed_file(fd, path, false))
     return true;
   int error = errno;
   if (error != EEXIST && is_unsupported(error))
@@ -146,26 +121,12 @@ bool link_unnamed(int fd, const char* path) {
   return false;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Appends the first `count` bytes of the file `from` to the file `to`;
 // false, with errno set, when a read or write fails.
 bool copy_start(int from, int to, size_t count) {
   char piece[1 << 16];
   for (size_t at = 0; at < count;) {
-    ssize_t n = pread(from, piece, std::min(sizeof piece, count - at), static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR)
-      continue;
+    long n = read_at(from, piece, std::min(sizeof piece, count - at), at);
     if (n == 0)
       errno = EIO;  // the file has become shorter
     if (n <= 0 || !write_all(to, {piece, static_cast<size_t>(n)}))
@@ -177,16 +138,16 @@ bool copy_start(int from, int to, size_t count) {
 
 void close_existing(output_file& f) {
   if (f.existing >= 0)
-    close(f.existing);
+    close_file(f.existing);
   f.existing = -1;
 }
 
 write_result not_created(output_file& f) {
   close_existing(f);
   if (f.temporary >= 0) {
-    close(f.temporary);
+    close_file(f.temporary);
     if (!f.temporary_path.empty())
-      unlink(f.temporary_path.c_str());
+      remove_file(f.temporary_path);
     f.temporary = -1;
   }
   file_writer.failed = true;
@@ -197,10 +158,10 @@ write_result not_created(output_file& f) {
 // under whatever name it has, goes.
 write_result failed_write(output_file& f, int error) {
   if (f.temporary >= 0)
-    close(f.temporary);
+    close_file(f.temporary);
   f.temporary = -1;
   if (!f.temporary_path.empty())
-    unlink(f.temporary_path.c_str());
+    remove_file(f.temporary_path);
   console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
   file_writer.failed = true;
   return write_result::failed;
@@ -211,10 +172,10 @@ write_result failed_write(output_file& f, int error) {
 write_result rename_temporary(output_file& f) {
   const int fd = f.temporary;
   f.temporary = -1;
-  if (close(fd) != 0)
+  if (close_file(fd) != 0)
     return failed_write(f, errno);
-  if (rename(f.temporary_path.c_str(), f.target.c_str()) != 0) {
-    unlink(f.temporary_path.c_str());
+  if (!replace_file(f.temporary_path, f.target)) {
+    remove_file(f.temporary_path);
     return not_created(f);
   }
   return write_result::written;
@@ -225,19 +186,19 @@ write_result rename_temporary(output_file& f) {
 // with a temporary name and renamed over it, as a temporary file would be;
 // where it cannot be named at all, its bytes are copied to a temporary file.
 write_result name_unnamed(output_file& f) {
-  if (link_unnamed(f.temporary, f.target.c_str())) {
+  if (link_unnamed(f.temporary, f.target)) {
     const int fd = f.temporary;
     f.temporary = -1;
-    if (close(fd) == 0)
+    if (close_file(fd) == 0)
       return write_result::written;
     const int error = errno;
-    unlink(f.target.c_str());  // nothing stood there before
+    remove_file(f.target);  // nothing stood there before
     return failed_write(f, error);
   }
   // Each temporary name that is taken fails with EEXIST too.
   for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
     std::string name = temporary_beside(f.target);
-    if (link_unnamed(f.temporary, name.c_str())) {
+    if (link_unnamed(f.temporary, name)) {
       f.temporary_path = std::move(name);
       return rename_temporary(f);
     }
@@ -247,7 +208,7 @@ write_result name_unnamed(output_file& f) {
   const bool made = create_temporary(f);
   const bool copied = made && copy_start(unnamed, f.temporary, f.handed);
   const int error = errno;
-  close(unnamed);
+  close_file(unnamed);
   if (!made)
     return not_created(f);
   if (!copied)
@@ -286,17 +247,17 @@ bool open_output_file(output_file& f, const std::string& path) {
   f = output_file{};
   f.path = path;
   f.target = output_path(path);
-  struct stat st;
-  int fd = open_existing(f.target, st);
-  if (fd >= 0 && S_ISREG(st.st_mode)) {
+  file_status st;
+  int fd = open_without_following(f.target, st);
+  if (fd >= 0 && st.kind == file_kind::regular) {
     f.existing = fd;
-    f.existing_size = static_cast<unsigned long long>(st.st_size);
-    f.mode = st.st_mode & 0777;
+    f.existing_size = st.size;
+    f.mode = st.permissions & 0777;
     return true;
   }
   if (fd >= 0)
-    close(fd);
-  if ((fd >= 0 && S_ISDIR(st.st_mode)) || !(create_unnamed(f) || create_temporary(f))) {
+    close_file(fd);
+  if ((fd >= 0 && st.kind == file_kind::directory) || !(create_unnamed(f) || create_temporary(f))) {
     not_created(f);
     count_finished_file();  // a file that cannot be made is done with too
     return false;
@@ -340,20 +301,18 @@ write_result write_output_file(const std::string& path, std::string_view bytes) 
 }
 
 void read_output_file(const std::string& path, page_stream& out) {
-  struct stat st;
-  int fd = open_existing(output_path(path), st);
+  file_status st;
+  int fd = open_without_following(output_path(path), st);
   if (fd < 0)
     return;
-  while (S_ISREG(st.st_mode)) {
+  while (st.kind == file_kind::regular) {
     reserve_page_stream(out, 1 << 16);
-    ssize_t n = read(fd, out.data + out.size, out.capacity - out.size);
-    if (n < 0 && errno == EINTR)
-      continue;
+    long n = read_some(fd, out.data + out.size, out.capacity - out.size);
     if (n <= 0)
       break;
     out.size += static_cast<size_t>(n);
   }
-  close(fd);
+  close_file(fd);
 }
 
 void print_creating(const std::string& path) {
@@ -362,7 +321,7 @@ void print_creating(const std::string& path) {
 }
 
 void create_output_directory(const std::string& path) {
-  mkdir(output_path(path).c_str(), 0777);
+  make_folder(output_path(path));
 }
 
 void finish_standard_output() {

@@ -4,14 +4,12 @@
 // The files the run creates are added to the listings read before.
 #include "include_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <string_view>
 
 #include "ascii.h"
+#include "platform.h"
 
 namespace treeweft {
 
@@ -53,16 +51,14 @@ std::pair<std::string, std::string_view> split(std::string_view path) {
   return {std::string(path.substr(0, slash)), path.substr(slash + 1)};
 }
 
-// The listing of the directory at dir, found by its device and inode; null
-// when there is no directory there, `unknown` when it cannot be examined.
-// With add, a directory that has no listing yet is given one, not yet read.
+// The listing of the directory at dir, found by its identity on its volume;
+// null when there is no directory there, `unknown` when it cannot be
+// examined. With add, a directory that has no listing yet is given one, not
+// yet read.
 directory_listing* listing_of(const std::string& dir, bool add) {
-  struct stat st;
-  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0)
+  file_identity id;
+  if (!folder_identity(dir.empty() ? "." : dir, id))
     return errno == ENOENT || errno == ENOTDIR ? nullptr : &state().unknown;
-  if (!S_ISDIR(st.st_mode))
-    return nullptr;
-  std::pair<uint64_t, uint64_t> id{st.st_dev, st.st_ino};
   if (add)
     return &state().listings[id];
   auto it = state().listings.find(id);
@@ -88,22 +84,20 @@ void read_listing(directory_listing& listing, const std::string& dir) {
   listing.read = true;
   state().any_read = true;
   state().noted_known = false;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d)
+  std::vector<std::string> names;
+  if (!list_folder(dir.empty() ? "." : dir, names))
     return;
   bool usable = true;
-  errno = 0;
-  while (const dirent* e = readdir(d)) {
-    if (!is_ascii(e->d_name)) {
+  for (const std::string& name : names) {
+    if (!is_ascii(name)) {
       usable = false;
       break;
     }
     // Names that differ only in the case of A to Z may be one file where the
     // file system ignores case; a listing holds them alike, and the open decides.
-    listing.names.insert(ascii_lowered(e->d_name));
+    listing.names.insert(ascii_lowered(name));
   }
-  listing.usable = usable && errno == 0;
-  closedir(d);
+  listing.usable = usable;
   if (!listing.usable)
     listing.names.clear();
 }
@@ -208,7 +202,7 @@ bool no_include_file_can_exist(const std::vector<std::string>& pieces, include_m
 }
 
 FILE* open_include_file(const std::string& name) {
-  return may_exist(name) ? std::fopen(name.c_str(), "r") : nullptr;
+  return may_exist(name) ? open_stream(name.c_str(), "r") : nullptr;
 }
 
 void note_created_file(const std::string& path) {

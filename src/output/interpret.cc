@@ -2,8 +2,6 @@
 // lines, integer variables and the error report.
 #include "interpret.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "output.h"
 #include "page_stream.h"
 #include "parsed_text.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -224,9 +223,8 @@ void copy_file(const std::string& path, page_stream& out) {
   FILE* in = open_include_file(path);
   if (!in)
     return;
-  struct stat st;
-  const bool regular = fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode);
-  uintmax_t left = regular ? static_cast<uintmax_t>(st.st_size) : UINTMAX_MAX;
+  unsigned long long size = 0;
+  uintmax_t left = regular_file_size(in, size) ? size : UINTMAX_MAX;
   while (left > 0) {
     reserve_page_stream(out, 16384);
     size_t n =

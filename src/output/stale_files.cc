@@ -3,10 +3,6 @@
 // the output folder, and a folder only when it is left empty.
 #include "stale_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +11,7 @@
 #include <unordered_set>
 
 #include "file_writer.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -49,31 +46,27 @@ void remove_entry(int root, const std::string& entry) {
   std::vector<int> folders{root};
   bool reached = true;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    int fd =
-        openat(folders.back(), parts[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open_folder_in(folders.back(), parts[i]);
     if (fd < 0) {
       reached = false;
       break;
     }
     folders.push_back(fd);
   }
-  struct stat st;
-  if (reached && fstatat(folders.back(), parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(st.st_mode)) {
+  bool removed = false;
+  if (reached && status_in(folders.back(), parts.back()).kind == file_kind::regular) {
     std::fprintf(stderr, "Removing %s\n", entry.c_str());
-    if (unlinkat(folders.back(), parts.back().c_str(), 0) != 0) {
+    removed = remove_file_in(folders.back(), parts.back());
+    if (!removed)
       std::fprintf(stderr, "Failed to remove %s: %s\n", entry.c_str(), std::strerror(errno));
-    } else {
-      // The folders that held only this file go too; one that holds
-      // anything else stays.
-      for (size_t i = folders.size() - 1; i > 0; --i) {
-        if (unlinkat(folders[i - 1], parts[i - 1].c_str(), AT_REMOVEDIR) != 0)
-          break;
-      }
-    }
   }
-  for (size_t i = 1; i < folders.size(); ++i)
-    close(folders[i]);
+  // The folders that held only this file go too; one that holds anything
+  // else stays. Each is closed before it is removed.
+  for (size_t i = folders.size() - 1; i > 0; --i) {
+    close_folder(folders[i]);
+    if (removed && !remove_folder_in(folders[i - 1], parts[i - 1]))
+      removed = false;
+  }
 }
 
 }  // namespace
@@ -120,7 +113,7 @@ void remove_stale_files() {
   }
   std::sort(listed.begin(), listed.end());
 
-  int root = open(output_path(".").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int root = open_folder(output_path("."));
   if (root >= 0) {
     page_stream old_list;
     read_output_file(file_list_name, old_list);
@@ -128,7 +121,7 @@ void remove_stale_files() {
       if (!state.paths.count(entry))
         remove_entry(root, entry);
     }
-    close(root);
+    close_folder(root);
   }
 
   // Sorted, so that an unchanged run leaves the list unchanged too.

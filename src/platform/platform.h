@@ -1,0 +1,150 @@
+// What the program asks of the operating system, in one place: files and
+// folders made, replaced, linked and removed without following a link,
+// files read and written in binary, the command line in UTF-8 and the
+// console test. posix.cc and windows.cc give the two forms; no other file
+// needs to know which one it runs on.
+//
+// Paths are UTF-8 with "/" between their parts on every system. Calls that
+// fail leave the reason in errno, as the POSIX calls do.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace treeweft {
+
+/// What stands under a name, the name itself looked at (a link is `other`).
+enum class file_kind : uint8_t { none, regular, directory, other };
+
+struct file_status {
+  file_kind kind = file_kind::none;
+  unsigned long long size = 0;  // of a regular file
+  unsigned permissions = 0;     // the POSIX permission bits; 0 where there are none
+};
+
+/// Which file or folder a name leads to, whatever the path: device and
+/// inode, or volume serial number and file index.
+struct file_identity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  friend auto operator<=>(const file_identity&, const file_identity&) = default;
+};
+
+// The process and its console.
+
+/// The program's arguments in UTF-8, whatever the system hands to main.
+/// The strings live until the process ends.
+char** utf8_arguments(int argc, char** argv);
+
+/// Makes standard input and output carry bytes unchanged (no line-end
+/// translation, no end at a Ctrl+Z byte).
+void use_binary_standard_streams();
+
+/// Whether the standard stream with this number (0, 1 or 2) is a console
+/// a person types in or reads.
+bool is_console(int stream);
+
+/// The keys that end typed input on this system's console.
+const char* end_of_input_keys();
+
+/// A number that no other running process has.
+unsigned long process_number();
+
+/// The calendar time t in UTC; false when it cannot be had.
+bool utc_time(std::time_t t, std::tm& parts);
+
+// Streams.
+
+/// Opens the file at path as a binary stream; mode is "r", "w" or "a".
+FILE* open_stream(const char* path, const char* mode);
+
+/// The size of the open stream's file when it is a regular file.
+bool regular_file_size(FILE* f, unsigned long long& size);
+
+// Files by descriptor, in binary, never inherited by other programs.
+
+/// Opens for reading what stands under path, without following a link and
+/// without waiting on a FIFO; -1 when nothing can be opened.
+int open_without_following(const std::string& path, file_status& status);
+
+/// Creates the file path for writing, with the permission bits; fails when
+/// anything, a link included, stands there.
+int create_new_file(const std::string& path, unsigned permissions);
+
+/// Creates a file without a name in the folder, to be linked under its
+/// name once written; -1 where the system or file system cannot.
+int create_unnamed_file(const std::string& folder);
+
+/// Gives the unnamed file fd the name path, which must be free (EEXIST
+/// otherwise): through the descriptor itself or, with by_descriptor false,
+/// through the system's view of open files.
+bool link_unnamed_file(int fd, const std::string& path, bool by_descriptor);
+
+/// Reads at most n bytes; the count, 0 at the end, -1 on an error.
+long read_some(int fd, char* buffer, size_t n);
+
+/// Reads at most n bytes from the offset; the file's position may move.
+long read_at(int fd, char* buffer, size_t n, unsigned long long offset);
+
+/// Writes all of bytes; false, with errno, when a write fails.
+bool write_all(int fd, std::string_view bytes);
+
+/// Closes the descriptor; nonzero when the last writes failed.
+int close_file(int fd);
+
+/// Gives the open file the permission bits, where the system has them.
+void set_permissions(int fd, unsigned permissions);
+
+// Names.
+
+/// The status of what stands under path, a link not followed.
+file_status status_of(const std::string& path);
+
+/// The identity of the folder at path (links followed); false with errno
+/// when there is none or it cannot be examined.
+bool folder_identity(const std::string& path, file_identity& id);
+
+/// Renames from to to, replacing a file that stands under to.
+bool replace_file(const std::string& from, const std::string& to);
+
+/// Removes the file (or link) at path, never what a link leads to.
+bool remove_file(const std::string& path);
+
+/// Creates one folder; an error number (EEXIST when something stands there)
+/// or 0.
+int make_folder(const std::string& path);
+
+/// Removes the folder at path when it is empty.
+bool remove_empty_folder(const std::string& path);
+
+/// The names in the folder at path, "." and ".." among them or not; false
+/// when it cannot be read whole.
+bool list_folder(const std::string& path, std::vector<std::string>& names);
+
+// Folders held open, so that what is reached through them stays inside them
+// even if the tree changes meanwhile.
+
+/// The folder at path; -1 when it cannot be opened.
+int open_folder(const std::string& path);
+
+/// The folder name in the open folder, opened without following a link;
+/// -1 when it is anything else.
+int open_folder_in(int folder, const std::string& name);
+
+/// The status of name in the open folder, a link not followed.
+file_status status_in(int folder, const std::string& name);
+
+/// Removes the file name from the open folder.
+bool remove_file_in(int folder, const std::string& name);
+
+/// Removes the folder name from the open folder when it is empty.
+bool remove_folder_in(int folder, const std::string& name);
+
+/// Closes a folder from open_folder or open_folder_in.
+void close_folder(int folder);
+
+}  // namespace treeweft
