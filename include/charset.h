@@ -28,6 +28,10 @@ charset find_charset(std::string_view name);
 /// unknown when the input starts with no HEAD record or it declares none.
 charset declared_charset(std::string_view text);
 
+/// True when the HEAD record of text says, by its GEDC VERS line, that the
+/// file follows major version 7: such a file is UTF-8 by definition.
+bool declares_version_7(std::string_view text);
+
 /// True when text is UTF-8 throughout.
 bool is_valid_utf8(std::string_view text);
 

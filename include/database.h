@@ -65,6 +65,10 @@ struct xref {
 /// so the texts are kept apart from the references.
 const char* page_of(const struct xref* citation);
 
+/// The phrases of the family's children that have no record, as a list;
+/// null when there are none.
+continuation* child_phrases_of(const family_record* f);
+
 struct name_structure {
   char* name = nullptr;  // the NAME text, in place: slashes blanked, surname capitalised
   // Positions in `name`; int, since a name may be longer than 32767 bytes.
@@ -213,6 +217,8 @@ struct database_state {
   std::string held_messages;
   std::vector<privacy_lines> lines_for_privacy;                        // under -l, in input order
   std::unordered_map<const struct xref*, const char*> citation_pages;  // see page_of
+  // The PHRASE texts of a family's "CHIL @VOID@" lines: children with no record.
+  std::unordered_map<const family_record*, continuation*> child_phrases;
 
   xref_table hashtab;     // individuals, families and sources
   xref_table note_table;  // level-0 NOTE records, apart so their ids never clash

@@ -125,8 +125,9 @@ inline const tag* tag_of(const node* np) {
 /// slashes of names; records point into the buffer until keep_texts_only
 /// copies what they keep.
 struct input_text {
-  std::string bytes;   // the text, then one NUL past its end
-  int read_errno = 0;  // errno of a failed read, else 0
+  std::string bytes;       // the text, then one NUL past its end
+  int read_errno = 0;      // errno of a failed read, else 0
+  bool version_7 = false;  // HEAD GEDC VERS says 7.x: UTF-8, "@@" escapes, @VOID@
 };
 
 /// The longest line the reader takes, its line end not counted: far beyond
@@ -155,6 +156,7 @@ struct reader_state {
   record_handler on_record = nullptr;
   node* open_record = nullptr;  // the latest level-0 line, not yet handed on
   long records_read = 0;        // level-0 lines read from all inputs
+  bool version_7 = false;       // the input being read is version 7.x
 };
 
 extern reader_state reader;
@@ -182,6 +184,9 @@ void read_gedcom_input(FILE* f, node* prev);
 /// soon as the next one starts. The last waits for the next input, whose
 /// first lines join it when they are below level 0, or for end_of_input.
 void read_gedcom_records(FILE* f);
+/// Reads the lines of an input load_input has read, as read_gedcom_records
+/// does; the caller may look at the input in between.
+void read_loaded_records(input_text& in);
 /// Hands the last record of the inputs to reader.on_record.
 void end_of_input();
 /// The tag of a line as written, also when it is not in gedcom_tags.

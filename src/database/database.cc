@@ -33,6 +33,21 @@ bool is_source_text_tag(int16_t code) {
   }
 }
 
+// A version 7 null pointer: "@VOID@" stands where a reference would, and
+// names no record.
+bool is_void_pointer(const node* np) {
+  return std::strcmp(np->rest, "@VOID@") == 0;
+}
+
+// The text of the first PHRASE line under np, or null.
+const char* phrase_of(const node* np) {
+  for (const node* c = np->children; c; c = c->siblings) {
+    if (tag_word(c) == "PHRASE")
+      return c->rest;
+  }
+  return nullptr;
+}
+
 // Sets up the record of a level-0 line: hooked to it and entered under its id.
 template <typename R>
 R* start_record(pool<R>& records, node* np, record_kind kind) {
@@ -57,6 +72,8 @@ struct list_ends {
 template <typename R>
 void process_shared_line(R* r, list_ends& ends, node* c, int16_t code) {
   if (code == TAG_SOUR) {
+    if (is_void_pointer(c))
+      return;
     append(r->sources, ends.sources, process_xref(c));
   } else if (code == TAG_NOTE) {
     append(r->notes, ends.notes, process_note(c));
@@ -164,7 +181,10 @@ void process_individual_record(node* np) {
   db.all_individuals.push_back(r);
   list_ends ends;
   for (node* c = np->children; c; c = c->siblings) {
-    switch (int16_t code = code_of(c)) {
+    int16_t code = code_of(c);
+    if ((code == TAG_FAMS || code == TAG_FAMC) && is_void_pointer(c))
+      continue;
+    switch (code) {
     case TAG_NAME:
       r->personal_name = process_name(c);
       break;
@@ -203,8 +223,21 @@ void process_family_record(node* np) {
   family_record* r = start_record(db.families, np, record_kind::family);
   db.all_families.push_back(r);
   list_ends ends;
+  continuation* last_phrase = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
-    switch (int16_t code = code_of(c)) {
+    int16_t code = code_of(c);
+    if ((code == TAG_HUSB || code == TAG_WIFE || code == TAG_CHIL) && is_void_pointer(c)) {
+      // A child known by a phrase alone ("Unnamed stillborn child") is
+      // listed by it; a void spouse is no spouse.
+      const char* phrase = code == TAG_CHIL ? phrase_of(c) : nullptr;
+      if (phrase && *phrase) {
+        continuation* cont = db.continuations.make();
+        cont->text = phrase;
+        append(db.child_phrases[r], last_phrase, cont);
+      }
+      continue;
+    }
+    switch (code) {
     case TAG_HUSB:
       r->husband = process_xref(c);
       break;
@@ -269,7 +302,8 @@ event_structure* process_event(node* np) {
       event->place->name = c->rest;
       break;
     case TAG_SOUR:
-      append(event->sources, last_source, process_xref(c));
+      if (!is_void_pointer(c))
+        append(event->sources, last_source, process_xref(c));
       break;
     default:
       break;
@@ -318,6 +352,13 @@ const char* page_of(const xref* citation) {
     return nullptr;
   auto it = db.citation_pages.find(citation);
   return it == db.citation_pages.end() ? nullptr : it->second;
+}
+
+continuation* child_phrases_of(const family_record* f) {
+  if (db.child_phrases.empty())
+    return nullptr;
+  auto it = db.child_phrases.find(f);
+  return it == db.child_phrases.end() ? nullptr : it->second;
 }
 
 void extract_xref(node* np) {

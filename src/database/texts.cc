@@ -98,6 +98,10 @@ void keep_texts_only() {
     move_source(mover, s);
   for (auto& [citation, page] : db.citation_pages)
     mover.move(page);
+  for (auto& [family, phrases] : db.child_phrases) {
+    for (continuation* c = phrases; c; c = c->next)
+      mover.move(c->text);
+  }
   reader.inputs.clear();
 }
 

@@ -53,6 +53,17 @@ namespace {
 // then reused, so the lines of all inputs are never held at once. What
 // building reports is held until every reading message is out, so that
 // the console reads as if all reading came first.
+// A version 7 file is UTF-8 by definition: it is read as under -u, and the
+// pages say UTF-8, from the first such input on.
+void read_input(FILE* f) {
+  input_text& in = load_input(f);
+  if (in.version_7 && !settings.convert_to_utf8) {
+    settings.convert_to_utf8 = 1;
+    declare_utf8_in_builtin_templates();
+  }
+  read_loaded_records(in);
+}
+
 void read_inputs(int argc, char** argv) {
   reader.on_record = process_record;
   db.hold_messages = true;
@@ -61,7 +72,7 @@ void read_inputs(int argc, char** argv) {
       fprintf(stderr, "Reading GEDCOM from standard input; end it with %s.\n", end_of_input_keys());
     reader.current_gedcom = "stdin";
     reader.current_lineno = 0;
-    read_gedcom_records(stdin);
+    read_input(stdin);
     end_of_input();
     return;
   }
@@ -74,7 +85,7 @@ void read_inputs(int argc, char** argv) {
       fprintf(stderr, "Can't open GEDCOM file '%s'.\n", name);
       continue;
     }
-    read_gedcom_records(f);
+    read_input(f);
     fclose(f);
   }
   end_of_input();
@@ -159,7 +170,8 @@ void write_output() {
   // Decided once for the run: pages that may depend on the pages before
   // them are written in sequence.
   const int threads = page_threads();
-  if (threads > 1 && pages_are_independent())
+  // A tree with no people has the few pages that say so, in sequence.
+  if (threads > 1 && pages_are_independent() && !db.all_individuals.empty())
     write_pages_in_parallel(threads);
   else
     write_pages();

@@ -169,10 +169,13 @@ charset find_charset(std::string_view name) {
   return charset::unknown;
 }
 
-// The HEAD record runs from its level-0 line to the next level-0 line, and
-// can be long: every line of it is looked at. A value whose whole text is
-// not a known name is tried by its first word ("ANSEL 1.0").
-charset declared_charset(std::string_view text) {
+namespace {
+
+// Calls look(line) for each line of the HEAD record that text starts with,
+// until it returns true. The record runs from its level-0 line to the next
+// level-0 line, and can be long: every line of it is looked at.
+template <typename Look>
+void look_through_head(std::string_view text, Look look) {
   bool in_head = false;
   for (size_t pos = 0; pos < text.size();) {
     size_t end = pos;
@@ -183,18 +186,48 @@ charset declared_charset(std::string_view text) {
     pos = end + 1;
     if (line.level == 0) {
       if (in_head)
-        return charset::unknown;
+        return;
       in_head = line.tag == "HEAD";
       if (!in_head)
-        return charset::unknown;
-    } else if (in_head && line.level == 1 && line.tag == "CHAR") {
-      charset set = find_charset(line.value);
-      if (set == charset::unknown)
-        set = find_charset(line.value.substr(0, line.value.find(' ')));
-      return set;
+        return;
+    } else if (in_head && look(line)) {
+      return;
     }
   }
-  return charset::unknown;
+}
+
+}  // namespace
+
+// A value whose whole text is not a known name is tried by its first word
+// ("ANSEL 1.0").
+charset declared_charset(std::string_view text) {
+  charset set = charset::unknown;
+  look_through_head(text, [&](const head_line& line) {
+    if (line.level != 1 || line.tag != "CHAR")
+      return false;
+    set = find_charset(line.value);
+    if (set == charset::unknown)
+      set = find_charset(line.value.substr(0, line.value.find(' ')));
+    return true;
+  });
+  return set;
+}
+
+bool declares_version_7(std::string_view text) {
+  bool in_gedc = false;
+  bool seven = false;
+  look_through_head(text, [&](const head_line& line) {
+    if (line.level == 1) {
+      in_gedc = line.tag == "GEDC";
+      return false;
+    }
+    if (!in_gedc || line.level != 2 || line.tag != "VERS")
+      return false;
+    // "7", "7.0", "7.0.14": the major version is what tells.
+    seven = line.value.starts_with("7.") || line.value == "7";
+    return true;
+  });
+  return seven;
 }
 
 bool is_valid_utf8(std::string_view text) {

@@ -103,8 +103,9 @@ input_text& load_input(FILE* f) {
   size_t n = b.size();
   if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
     b.erase(b.begin(), b.begin() + 3);
+    in.version_7 = declares_version_7(b);
     // -u: the mark says UTF-8, whatever CHAR says; bad bytes still get read.
-    if (settings.convert_to_utf8)
+    if (settings.convert_to_utf8 || in.version_7)
       b = convert_input_to_utf8(b, charset::utf8, reader.current_gedcom);
   } else if (n >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
     b = decode_utf16(b.data() + 2, n - 2, false);
@@ -114,11 +115,16 @@ input_text& load_input(FILE* f) {
     b = decode_utf16(b.data(), n, false);
   } else if (n >= 2 && at(0) == 0 && at(1) == '0') {
     b = decode_utf16(b.data(), n, true);
-  } else if (settings.convert_to_utf8) {
+  } else if ((in.version_7 = declares_version_7(b)) || settings.convert_to_utf8) {
     // -u: the whole input decoded by its character set before any line is
-    // read, so that everything after the reader sees UTF-8.
-    b = convert_input_to_utf8(b, settings.input_charset, reader.current_gedcom);
+    // read, so that everything after the reader sees UTF-8. A version 7 file
+    // is UTF-8 whatever it says, unless -e names another set.
+    charset cs = settings.input_charset;
+    if (in.version_7 && cs == charset::unknown)
+      cs = charset::utf8;
+    b = convert_input_to_utf8(b, cs, reader.current_gedcom);
   }
+  reader.version_7 = in.version_7;
   // The last line may have no line end: the NUL past the text ends it.
   b.push_back('\0');
   return in;

@@ -71,6 +71,8 @@ char* parse_level(char* p, int* level) {
   return *p ? p : nullptr;
 }
 
+int16_t note_tag_index();
+
 // Parses the line at buf, which ends in a NUL, writing NULs over its
 // separators. Returns its node, or null (after the report, if any) when the
 // line is blank or malformed.
@@ -109,6 +111,10 @@ node* parse_line(char* buf) {
   if (*p)
     *p++ = '\0';
   char* rest = skip_blanks(p);
+  // Version 7 doubles an "@" only at the start of a text: "@@me" is "@me".
+  // The text moves, not `rest`, which must stay right after the tag.
+  if (reader.version_7 && rest[0] == '@' && rest[1] == '@')
+    std::memmove(rest, rest + 1, std::strlen(rest));
   // The identifier is found again from `rest`; a gap too wide for the node
   // (gigabytes of blanks) cannot be kept, so the line counts as malformed.
   if (xref && static_cast<size_t>(rest - xref) > UINT32_MAX) {
@@ -126,6 +132,8 @@ node* parse_line(char* buf) {
   n->xref_distance = xref ? static_cast<uint32_t>(rest - xref) : 0;
   if (const tag* t = findtag(word, gedcom_tags, gedcom_tags_size))
     n->tag_index = static_cast<int16_t>(t - gedcom_tags);
+  else if (std::strcmp(word, "SNOTE") == 0)
+    n->tag_index = note_tag_index();  // a shared note is what a NOTE record was
   else if (std::strcmp(word, "_UID") == 0 || std::strcmp(word, "UID") == 0)
     n->tag_index = uid_tag_index;
   return n;
@@ -168,6 +176,13 @@ node* start_record(node* n) {
   *reader.open_record = line;
   ++reader.records_read;
   return reader.open_record;
+}
+
+// The entry of NOTE in gedcom_tags, found once.
+int16_t note_tag_index() {
+  static const int16_t index =
+      static_cast<int16_t>(findtag("NOTE", gedcom_tags, gedcom_tags_size) - gedcom_tags);
+  return index;
 }
 
 }  // namespace
@@ -224,7 +239,10 @@ void read_gedcom_input(FILE* f, node* prev) {
 }
 
 void read_gedcom_records(FILE* f) {
-  input_text& in = load_input(f);
+  read_loaded_records(load_input(f));
+}
+
+void read_loaded_records(input_text& in) {
   char* pos = in.bytes.data();
   char* end = pos + in.bytes.size() - 1;
   read_gedcom(&pos, end, reader.open_record ? reader.open_record : &reader.head, 0);

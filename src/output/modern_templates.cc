@@ -72,6 +72,42 @@ namespace {
   "!ENDIF\n"                            \
   "</li>\n"
 
+// The children of family `f` that have no record, by their phrases, as
+// plain list items; `j` is the subscript.
+#define CHILD_PHRASE_ITEMS(f, j) \
+  "!RESET " j                    \
+  "\n"                           \
+  "!WHILE " f ".CHILDPHRASES[" j \
+  "]\n"                          \
+  "<li>${" f ".CHILDPHRASES[" j  \
+  "].TEXT}</li>\n"               \
+  "!INCREMENT " j                \
+  "\n"                           \
+  "!END\n"
+
+// The notes of record `r`, a paragraph each with a line break before each
+// continuation; `i` and `j` are the subscripts.
+#define NOTE_PARAGRAPHS(r, i, j)      \
+  "!RESET " i                         \
+  "\n"                                \
+  "!WHILE " r ".NOTE[" i              \
+  "]\n"                               \
+  "<p class=\"note\">${" r ".NOTE[" i \
+  "].TEXT}\n"                         \
+  "!RESET " j                         \
+  "\n"                                \
+  "!WHILE " r ".NOTE[" i "].CONT[" j  \
+  "]\n"                               \
+  "<br>${" r ".NOTE[" i "].CONT[" j   \
+  "].TEXT}\n"                         \
+  "!INCREMENT " j                     \
+  "\n"                                \
+  "!END\n"                            \
+  "</p>\n"                            \
+  "!INCREMENT " i                     \
+  "\n"                                \
+  "!END\n"
+
 }  // namespace
 
 const char* const modern_individual_template =
@@ -133,25 +169,23 @@ const char* const modern_individual_template =
     "!IF @.FAMS[i].FAMILY.CHILDREN[j].INDIV\n" PERSON_ITEM("@.FAMS[i].FAMILY.CHILDREN[j].INDIV")
     "!ENDIF\n"
     "!INCREMENT j\n"
-    "!END\n"
+    "!END\n" CHILD_PHRASE_ITEMS("@.FAMS[i].FAMILY", "j")
     "</ol>\n"
+    "!ELSE\n"
+    "!IF @.FAMS[i].FAMILY.CHILDPHRASES\n"
+    "<h3>Children</h3>\n"
+    "<ol class=\"people\">\n" CHILD_PHRASE_ITEMS("@.FAMS[i].FAMILY", "j")
+    "</ol>\n"
+    "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @.FAMS[i].FAMILY.NOTE\n"
+    "<h3>Notes</h3>\n" NOTE_PARAGRAPHS("@.FAMS[i].FAMILY", "j", "k")
     "!ENDIF\n"
     "</section>\n"
     "!INCREMENT i\n"
     "!END\n"
     "!IF @.NOTE\n"
-    "<h2>Notes</h2>\n"
-    "!RESET i\n"
-    "!WHILE @.NOTE[i]\n"
-    "<p class=\"note\">${@.NOTE[i].TEXT}\n"
-    "!RESET j\n"
-    "!WHILE @.NOTE[i].CONT[j]\n"
-    "<br>${@.NOTE[i].CONT[j].TEXT}\n"
-    "!INCREMENT j\n"
-    "!END\n"
-    "</p>\n"
-    "!INCREMENT i\n"
-    "!END\n"
+    "<h2>Notes</h2>\n" NOTE_PARAGRAPHS("@", "i", "j")
     "!ENDIF\n"
     "!IF @.CITATIONS\n"
     "<h2>Sources</h2>\n"
@@ -203,6 +237,7 @@ const char* const modern_index_template =
     "</nav>\n"
     "!ELSE\n"
     "<h1>Family tree</h1>\n"
+    "!IF @\n"
     "<p class=\"count\">${@.PARENT.COUNT} people</p>\n"
     "<h2>Surnames</h2>\n"
     "<nav class=\"letters\">\n"
@@ -213,7 +248,11 @@ const char* const modern_index_template =
     "!END\n"
     "</nav>\n"
     "<h2>People</h2>\n"
+    "!ELSE\n"
+    "<p class=\"count\">This family tree has no people.</p>\n"
     "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @\n"
     "<ul class=\"index\">\n"
     "!WHILE @\n"
     "!IF @.CHILDREN\n"
@@ -227,7 +266,8 @@ const char* const modern_index_template =
     "!ENDIF\n"
     "!NEXT\n"
     "!END\n"
-    "</ul>\n" PAGE_TAIL;
+    "</ul>\n"
+    "!ENDIF\n" PAGE_TAIL;
 
 const char* const modern_surname_template =
     "<!DOCTYPE html>\n"

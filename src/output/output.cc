@@ -131,6 +131,12 @@ bool write_index_page(index_node* inp, page_stream& out) {
 }
 
 void output_index(index_node* inp) {
+  // The modern site's home page is there for a tree with no people too,
+  // to say so: its template runs with no one to list.
+  if (inp && !inp->children && !inp->parent && settings.modern) {
+    write_listing_page(index_file(inp->id), "index", index_text(), nullptr, output.page);
+    return;
+  }
   if (!inp || !inp->children || !write_index_page(inp, output.page))
     return;
   for (index_node* child = inp->children; child; child = child->next)

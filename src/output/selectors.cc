@@ -170,6 +170,7 @@ const selector<family_record> family_selectors[] = {
     {"EVENT", [](family_record* r) { set(r ? r->events : nullptr); }},
     {"NEXT", [](family_record*) { set(static_cast<family_record*>(nullptr)); }},
     {"SPOUSE", [](family_record* r) { set(spouse_in(r)); }},
+    {"CHILDPHRASES", [](family_record* r) { set(child_phrases_of(r)); }},
 };
 
 const selector<event_structure> event_selectors[] = {

@@ -60,6 +60,27 @@ TEST(Charset, DeclaredInTheHeadRecord) {
   }
 }
 
+TEST(Charset, VersionSevenByTheGedcVersLineOfTheHead) {
+  struct {
+    const char* text;
+    bool seven;
+  } const cases[] = {
+      {"0 HEAD\n1 GEDC\n2 VERS 7.0\n0 TRLR\n", true},
+      {"0 HEAD\r\n1 GEDC\r\n2 VERS 7.0.14\r\n", true},
+      {"0 HEAD\n1 SOUR X\n2 VERS 1\n1 GEDC\n2 FORM LINEAGE-LINKED\n2 VERS 7.1\n", true},
+      {"0 HEAD\n1 GEDC\n2 VERS 5.5.1\n", false},
+      {"0 HEAD\n1 SOUR Legacy\n2 VERS 7.0\n1 GEDC\n2 VERS 5.5\n", false},  // a program's version
+      {"0 HEAD\n1 GEDC\n2 VERS 70\n", false},
+      {"0 HEAD\n1 GEDC\n0 @I1@ INDI\n2 VERS 7.0\n", false},  // after the header
+      {"0 @I1@ INDI\n0 HEAD\n1 GEDC\n2 VERS 7.0\n", false},  // HEAD comes first
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(declares_version_7(c.text), c.seven);
+  }
+}
+
 // Each input byte written by hand from the character set's table, each
 // expected UTF-8 byte from the Unicode character it stands for.
 TEST(Charset, DecodesEachCharacterSet) {

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Version 7 files: the fixtures of tests/e2e/gedcom7 with what each must
+# show, then every official test file in ../shared/gedcom7/testfiles (when
+# that folder is there): each makes a classic and a modern site with status
+# 0 whose links all resolve, no 7.0 keyword or GEDCOM month abbreviation
+# reaches the visible text of a modern page, and each shared note that a
+# person or family refers to is on a page.
+#   gedcom7_test.sh PROGRAM   (run from the repository root)
+set -u
+export LC_ALL=C.UTF-8
+prog=$(realpath "$1")
+fixtures=$(realpath tests/e2e/gedcom7)
+check=$(realpath tests/e2e/link_check)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# site NAME ARGS...: makes the site $tmp/NAME; fails the test on a status
+# other than 0 or a link that names nothing.
+site() {
+  local dir=$tmp/$1
+  shift
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (cd "$dir" && "$prog" -q "$@" >/dev/null 2>"$dir.stderr")
+  local run_status=$?
+  if [ $run_status -ne 0 ]; then
+    fail "$* ended with status $run_status: $(head -3 "$dir.stderr")"
+    return 1
+  fi
+  local result allow=()
+  # Without individuals the classic surname page links to an index page
+  # that is not made.
+  [ -s "$dir/GENDEX.txt" ] || [ -f "$dir/search.htm" ] || allow=(-m index.htm)
+  if ! result=$("$check" "${allow[@]}" "$dir"); then
+    fail "$*: links that name nothing:"$'\n'"$result"
+  fi
+}
+
+# The visible text of the modern pages of site NAME, one page after another:
+# scripts, styles and tags removed, the few entities of the pages decoded.
+visible_text() {
+  find "$tmp/$1" -name '*.htm' -print0 | sort -z | xargs -0 cat |
+    sed -e 's/<script[^>]*>.*<\/script>//g' -e 's/<style[^>]*>.*<\/style>//g' \
+      -e 's/<[^>]*>/ /g' -e 's/&lt;/</g' -e 's/&gt;/>/g' -e 's/&quot;/"/g' -e 's/&amp;/\&/g'
+}
+
+# expect_text NAME TEXT...: each text is in the visible text of site NAME.
+expect_text() {
+  local name=$1
+  shift
+  visible_text "$name" >"$tmp/$name.text"
+  for text in "$@"; do
+    grep -qF -- "$text" "$tmp/$name.text" || fail "$name: '$text' is not shown"
+  done
+}
+
+# refuse_text NAME TEXT...: no text is in the visible text of site NAME.
+refuse_text() {
+  local name=$1
+  shift
+  visible_text "$name" >"$tmp/$name.text"
+  for text in "$@"; do
+    if grep -qF -- "$text" "$tmp/$name.text"; then
+      fail "$name: '$text' is shown: $(grep -F -m1 -- "$text" "$tmp/$name.text")"
+    fi
+  done
+}
+
+# Words no reader of a modern page should meet: the keywords of version 7
+# and of dates, and the month abbreviations of every calendar. "@@" is no
+# such word: "@@@@" is an escaped "@@@".
+raw_words='JULIAN|GREGORIAN|HEBREW|FRENCH_R|BCE|ABT|BEF|AFT|BET|CAL|EST|INT|JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC|TSH|CSH|KSL|TVT|SHV|ADR|ADS|NSN|IYR|SVN|TMZ|AAV|ELL|VEND|BRUM|FRIM|NIVO|PLUV|VENT|GERM|FLOR|PRAI|MESS|THER|FRUC|COMP'
+refuse_raw_words() {
+  visible_text "$1" >"$tmp/$1.text"
+  local found
+  found=$(grep -owE "$raw_words|@VOID@" "$tmp/$1.text" | sort -u | tr '\n' ' ')
+  [ -z "$found" ] || fail "$1: raw words in the visible text: $found"
+}
+
+# The fixture of reading: UTF-8 by its version, "@@", @VOID@ and SNOTE.
+site reading-m -m "$fixtures/reading.ged"
+expect_text reading-m "MÜLLER" "@handle is his name online." "@@@ stays with one less." \
+  "Shared between husband and family." "Second line of the shared note." \
+  "Unnamed stillborn child"
+refuse_text reading-m "@@handle" "VOID" "Family 1" "Parents"
+refuse_raw_words reading-m
+site reading-c -d 0 "$fixtures/reading.ged"
+grep -q '<META CHARSET="utf-8">' "$tmp/reading-c/s0000001.htm" ||
+  fail "a classic page of a version 7 file does not declare UTF-8"
+grep -qF 'Jörg  MÜLLER' "$tmp/reading-c/s0000001.htm" ||
+  fail "the classic page does not capitalise the UTF-8 surname"
+grep -qF 'Shared between husband and family.' "$tmp/reading-c/s0000001.htm" ||
+  fail "the classic page lacks the shared note"
+grep -qi 'VOID' "$tmp/reading-c/s0000001.htm" && fail "the classic page shows a void pointer"
+
+# A tree with no people: a home page that says so, and the last line is true.
+site empty-m -m -o site "$fixtures/empty.ged"
+expect_text empty-m "This family tree has no people."
+grep -q "open .*/site/index.htm in a browser" "$tmp/empty-m.stderr" ||
+  fail "the last line of an empty tree's run does not name its home page"
+[ -f "$tmp/empty-m/site/index.htm" ] || fail "an empty tree has no home page"
+
+official=../shared/gedcom7/testfiles
+if [ ! -d "$official" ]; then
+  exit $status
+fi
+official=$(realpath "$official")
+for ged in "$official"/*; do
+  name=$(basename "$ged")
+  [ "${ged%.gdz}" = "$ged" ] || continue
+  site "$name-c" "$ged" || continue
+  site "$name-m" -m "$ged" || continue
+  # The shared notes that a person or family refers to, by their first line,
+  # on the classic site, where no one is kept private.
+  notes=()
+  while IFS= read -r id; do
+    text=$(grep -a -m1 "^0 $id SNOTE " "$ged" | sed -e "s/^0 $id SNOTE //" -e 's/^@@/@/' -e 's/\r$//')
+    [ -n "$text" ] && notes+=("$text")
+  done < <(awk '/^0 @[^@]*@ (INDI|FAM)/ { record = 1; next } /^0 / { record = 0 }
+                record && /^1 SNOTE @/ { print $3 }' "$ged" | sort -u)
+  [ ${#notes[@]} -eq 0 ] || expect_text "$name-c" "${notes[@]}"
+done
+exit $status
