@@ -10,9 +10,19 @@
 
 namespace treeweft {
 
+/// The key of an individual's page, as stable_key gives it.
+struct stable_key_text {
+  const char* given = nullptr;  // a _UID or UID value or an identifier
+  char hashed[17] = "";         // else 16 hex digits
+  const char* c_str() const { return given ? given : hashed; }
+};
+
 /// The key of r's page: its _UID or UID value when it has one, else its
-/// identifier ("" when it has neither).
-const char* stable_key(const individual_record* r);
+/// identifier ("" when it has neither). A private individual's key is the
+/// 64-bit FNV-1a hash of its identifier in hex, never its _UID: that is the
+/// same in every export of the tree and would tie the hidden person to the
+/// same person published elsewhere.
+stable_key_text stable_key(const individual_record* r);
 
 /// The subdirectory of the page of key: "p/" and two lower-case hex digits,
 /// the low byte of the 64-bit FNV-1a hash of the key's bytes. Fixed for

@@ -253,8 +253,10 @@ name_structure* placeholder_name(const char* surname) {
 
 void redact_individual(individual_record* r) {
   r->is_private = true;
-  if (r->extras)
+  if (r->extras) {
     r->extras->title = r->extras->refn = r->extras->rfn = r->extras->afn = nullptr;
+    r->extras->uid = nullptr;  // the same in every export: it would name the person
+  }
   r->notes = nullptr;
   r->events = nullptr;
   r->sources = nullptr;

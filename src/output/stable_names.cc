@@ -1,5 +1,6 @@
 // Stable page names (-k): each individual's page is named by its key, the
-// value of its _UID or UID line or else its identifier, under one of 256
+// value of its _UID or UID line or else its identifier (a hash of the
+// identifier for a private individual), under one of 256
 // subdirectories picked by a hash of the key. Adding or renaming people
 // moves no one else's page.
 #include "stable_names.h"
@@ -43,7 +44,7 @@ std::string file_in(const std::string& directory, const std::string& base) {
 
 struct named {
   const individual_record* r;
-  const char* key;
+  stable_key_text key;
   std::string file;
 };
 
@@ -52,7 +53,7 @@ struct named {
 bool before(const named& a, const named& b) {
   if (int c = a.file.compare(b.file))
     return c < 0;
-  if (int c = std::strcmp(a.key, b.key))
+  if (int c = std::strcmp(a.key.c_str(), b.key.c_str()))
     return c < 0;
   return std::strcmp(a.r->xref ? a.r->xref : "", b.r->xref ? b.r->xref : "") < 0;
 }
@@ -78,8 +79,9 @@ void assign_stable_names(stable_names_state& state) {
       people.size(), share_count(people.size(), page_threads()),
       [&](int, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-          const char* key = stable_key(people[i]);
-          all[i] = {people[i], key, file_in(stable_directory(key), fitted_safe_name(key))};
+          stable_key_text key = stable_key(people[i]);
+          const char* text = key.c_str();
+          all[i] = {people[i], key, file_in(stable_directory(text), fitted_safe_name(text))};
         }
       });
   std::stable_sort(all.begin(), all.end(), before);
@@ -92,8 +94,8 @@ void assign_stable_names(stable_names_state& state) {
     if (i > 0 && all[first].file == n.file) {
       if (taken.empty())
         taken = claimed_names(all);
-      std::string directory = stable_directory(n.key);
-      std::string base = fitted_safe_name(n.key);
+      std::string directory = stable_directory(n.key.c_str());
+      std::string base = fitted_safe_name(n.key.c_str());
       std::string file;
       for (int suffix = 2;; ++suffix) {
         file = file_in(directory, base + '-' + std::to_string(suffix));
@@ -114,10 +116,19 @@ void assign_stable_names(stable_names_state& state) {
 
 }  // namespace
 
-const char* stable_key(const individual_record* r) {
-  if (const char* uid = uid_of(r))
-    return uid;
-  return r->xref ? r->xref : "";
+stable_key_text stable_key(const individual_record* r) {
+  stable_key_text key;
+  if (r->is_private) {
+    static const char hex[] = "0123456789abcdef";
+    uint64_t h = hash_of(r->xref ? r->xref : "");
+    for (int i = 15; i >= 0; --i, h >>= 4)
+      key.hashed[i] = hex[h & 15];
+  } else if (const char* uid = uid_of(r)) {
+    key.given = uid;
+  } else {
+    key.given = r->xref ? r->xref : "";
+  }
+  return key;
 }
 
 std::string stable_directory(std::string_view key) {
@@ -148,8 +159,8 @@ const std::string& stable_page_file(const individual_record* r) {
     return it->second;
   // Not among the individuals (a test's own record): named alone.
   static thread_local std::string alone;
-  const char* key = stable_key(r);
-  alone = file_in(stable_directory(key), fitted_safe_name(key));
+  stable_key_text key = stable_key(r);
+  alone = file_in(stable_directory(key.c_str()), fitted_safe_name(key.c_str()));
   return alone;
 }
 

@@ -97,7 +97,7 @@ grep -q 'HREF="../../index.htm"' born/p/f5/i3.htm || fail "-k: no link to ../../
 run modern -m ../born.ged
 cp -R modern modern-links
 find modern-links -name '*.htm' -exec sed -i 's/href="/HREF="/g; s/src="/HREF="/g' {} +
-grep -q 'HREF="../../style.css"' modern-links/p/f5/i3.htm || fail "-m: no ../../style.css"
+grep -q 'HREF="../../style.css"' modern-links/p/28/5a1e0c.htm || fail "-m: no ../../style.css"
 result=$("$check" modern-links) || fail "-m links: $result"
 grep -q '"p/28/5a1e0c.htm"' modern/search/*.js || fail "-m: the search data lacks p/28/5a1e0c.htm"
 

@@ -57,12 +57,42 @@ TEST_F(StableNamesTest, KeysAndTheirFiles) {
     SCOPED_TRACE(c.xref);
     individual_record* r = find_individual(c.xref);
     ASSERT_NE(r, nullptr);
-    EXPECT_STREQ(stable_key(r), c.key);
+    EXPECT_STREQ(stable_key(r).c_str(), c.key);
     EXPECT_EQ(individual_file(r), c.file);
     EXPECT_EQ(url_of_individual(r, true), c.file);
     EXPECT_EQ(url_of_individual(r, false), std::string("../../") + c.file);
   }
   EXPECT_EQ(stable_directory(""), "p/25");
+}
+
+// A private individual's page is named by the hash of its identifier, its
+// _UID or UID left unused: that value is the same in every export of the
+// tree. The hashes were worked out apart from the program.
+TEST_F(StableNamesTest, PrivatePagesHashTheIdentifier) {
+  load(
+      "0 @I1@ INDI\n"
+      "0 @I2@ INDI\n1 _UID UID-7\n"
+      "0 @P1@ INDI\n1 UID {AB/CD}\n"
+      "0 @I4@ INDI\n1 _UID UID-8\n");
+  for (const char* xref : {"I1", "I2", "P1"})
+    find_individual(xref)->is_private = true;
+  struct {
+    const char* xref;
+    const char* key;
+    const char* file;
+  } const cases[] = {
+      {"I1", "09240307b5b8c38f", "p/7f/09240307b5b8c38f.htm"},
+      {"I2", "09240407b5b8c542", "p/a8/09240407b5b8c542.htm"},
+      {"P1", "09429707b5d2bc9a", "p/c7/09429707b5d2bc9a.htm"},
+      {"I4", "UID-8", "p/88/uid-8.htm"},  // public: its _UID as before
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    individual_record* r = find_individual(c.xref);
+    EXPECT_STREQ(stable_key(r).c_str(), c.key);
+    EXPECT_EQ(individual_file(r), c.file);
+    EXPECT_EQ(url_of_individual(r, false), std::string("../../") + c.file);
+  }
 }
 
 // Records whose keys meet in one file name are numbered on in key order,

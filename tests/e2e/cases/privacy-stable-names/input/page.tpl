@@ -1,0 +1,4 @@
+${@.XREF} ${@.NAME}
+!IF @.FATHER
+${@.FATHER.&}
+!ENDIF
