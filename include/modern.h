@@ -66,8 +66,11 @@ std::string collapse_blanks(const std::string& name);
 /// True when r is presumed living under -l.
 bool is_private_person(const individual_record* r);
 
-/// Writes style.css, search.htm, the search script and the search data for
-/// every individual with a page. False when a file could not be written.
+/// Writes style.css, search.htm and the search script. False when a file
+/// could not be written.
 bool write_site_assets();
+/// Writes the search data (search/*.js) for every individual with a page,
+/// after write_site_assets. False when a file could not be written.
+bool write_search_data();
 
 }  // namespace treeweft

@@ -23,6 +23,10 @@ extern const char* const individual_template_subdirectory_piece;
 extern const char* const individual_template_stable_piece;
 extern const char* const builtin_index_template;
 extern const char* const builtin_surname_template;
+/// The templates of the index pages and of the surname page: -T and -S, or
+/// the built-in ones.
+const char* index_template_text();
+const char* surname_template_text();
 
 /// An identifier from the input as a file-name-safe text: letters, digits,
 /// "_" and "-" stand for themselves, every other byte becomes "~" and two
@@ -93,6 +97,9 @@ bool publish_page(output_file& file, const page_stream& out);
 /// Makes the folder of the individual page at path, unless it is
 /// last_directory (the folder made last), which it then becomes.
 void make_page_directory(const std::string& path, std::string& last_directory);
+/// Makes the folder of individual pages `folder` (relative to the output
+/// folder; under -k one below p/).
+void make_page_folder(const std::string& folder);
 
 /// Runs the individual template for rt into out.
 void render_individual(individual_record* rt, page_stream& out);
@@ -112,6 +119,9 @@ void output_surnames(index_node* inp);
 /// made (its descendants are then left out).
 bool write_index_page(index_node* inp, page_stream& out);
 void write_surname_page(index_node* inp, page_stream& out);
+/// The modern site's home page for a tree with no people (inp, the root,
+/// has no children): its template runs with no one to list.
+void write_empty_home_page(index_node* inp, page_stream& out);
 /// Whether r's page begins its file rather than being added to it.
 bool begins_file(const individual_record* r);
 /// Writes the file of the consecutive individuals `people`, which share it;

@@ -1,4 +1,4 @@
-// Writing the pages of a run with several threads.
+// Writing the files of a run with one thread or several.
 #pragma once
 
 namespace treeweft {
@@ -6,10 +6,11 @@ namespace treeweft {
 /// The number of threads that -j asks for: one per processor for 0.
 int page_threads();
 
-/// Writes the index pages, the surname page, GENDEX.txt and the individual
-/// files, as a single thread would, with `threads` threads. Only for runs
-/// whose pages are independent (pages_are_independent); the index tree and
-/// the surname list must be built.
-void write_pages_in_parallel(int threads);
+/// Writes every file of the kinds the run writes (output_kinds.h) as a
+/// single thread would: the pages with `threads` threads (only for runs
+/// whose pages are independent, pages_are_independent, when more than
+/// one), then the kinds written after the pages. The index tree and the
+/// surname list must be built.
+void write_output_files(int threads);
 
 }  // namespace treeweft

@@ -14,9 +14,9 @@ struct progress_counters {
 
 extern progress_counters progress;
 
-/// The number of files the run writes from the numbered database and the
-/// settings: index pages, surname page, GENDEX.txt and individual files.
-/// The files of the modern site's search are added once they are made.
+/// The number of files the run writes, from the numbered database and the
+/// settings: those that each kind of output (output_kinds.h) counts before
+/// writing. The files of the modern site are added once they are made.
 long count_output_files();
 
 /// Counts one output file as finished.

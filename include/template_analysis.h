@@ -2,6 +2,7 @@
 // its templates and settings.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace treeweft {
@@ -16,11 +17,21 @@ struct name_token {
 };
 using name_pattern = std::vector<name_token>;
 
+/// Appends the characters of text to p.
+void add_literal(name_pattern& p, std::string_view text);
+/// The characters of text, then one token of kind tail unless that is a
+/// literal.
+name_pattern literal_name(std::string_view text, name_token::kind_type tail = name_token::literal);
+/// a followed by b.
+name_pattern joined_names(name_pattern a, const name_pattern& b);
+/// file_template applied to base, as page names are made.
+name_pattern page_file_name(const name_pattern& base);
+
 /// True when some name fits both patterns.
 bool patterns_meet(const name_pattern& a, const name_pattern& b);
 
 /// The names, relative to the output root, of every file a run with these
-/// settings may write.
+/// settings may write: those of every kind in output_kinds().
 std::vector<name_pattern> written_file_patterns();
 
 /// True when nothing that one page of the template `text` does can change

@@ -141,22 +141,6 @@ void warn_of_large_charts() {
           pages, depth, lines, bytes / 1e9);
 }
 
-// The pages in the order of the run, by one thread.
-void write_pages() {
-  if (settings.generate_index) {
-    output_index(db.index_root);
-    output_surnames(db.surname_head);
-  }
-  if (settings.generate_index || settings.generate_gendex) {
-    output_gendex(db.all_individuals.empty() ? nullptr : db.all_individuals.front());
-  }
-  for (individual_record* r : db.all_individuals) {
-    if (r->serial)
-      output_individual(r);
-  }
-  finish_individual_output();
-}
-
 void write_output() {
   prepare_person_cache();
   if (settings.generate_index) {
@@ -171,14 +155,8 @@ void write_output() {
   // them are written in sequence.
   const int threads = page_threads();
   // A tree with no people has the few pages that say so, in sequence.
-  if (threads > 1 && pages_are_independent() && !db.all_individuals.empty())
-    write_pages_in_parallel(threads);
-  else
-    write_pages();
-  if (settings.modern)
-    write_site_assets();
-  if (settings.remove_stale)
-    remove_stale_files();
+  const bool parallel = threads > 1 && pages_are_independent() && !db.all_individuals.empty();
+  write_output_files(parallel ? threads : 1);
   if (settings.modern) {
     std::error_code ignored;  // a folder that cannot be named absolutely is named as given
     std::filesystem::path top = std::filesystem::absolute(output_path("."), ignored);

@@ -33,13 +33,6 @@ void run_index_page(page_stream& out, const char* text, index_node* root) {
   interp.doing_index = 0;
 }
 
-const char* index_text() {
-  return settings.index_template ? settings.index_template : builtin_index_template;
-}
-const char* surname_text() {
-  return settings.surname_template ? settings.surname_template : builtin_surname_template;
-}
-
 // Writes the index or surname page at path, the template text run from
 // root; `kind` names the page in the message when it cannot be made.
 bool write_listing_page(const std::string& path, const char* kind, const char* text,
@@ -57,6 +50,14 @@ bool write_listing_page(const std::string& path, const char* kind, const char* t
 }
 
 }  // namespace
+
+const char* index_template_text() {
+  return settings.index_template ? settings.index_template : builtin_index_template;
+}
+
+const char* surname_template_text() {
+  return settings.surname_template ? settings.surname_template : builtin_surname_template;
+}
 
 void render_individual(individual_record* rt, page_stream& out) {
   value root{};
@@ -77,13 +78,17 @@ void make_page_directory(const std::string& path, std::string& last_directory) {
   std::string directory = path.substr(0, path.rfind('/'));
   if (directory == last_directory)
     return;
-  if (settings.stable_names) {
-    create_stable_directory(directory);
-  } else {
-    create_output_directory(directory);
-    note_created_directory(output_path(directory));
-  }
+  make_page_folder(directory);
   last_directory = directory;
+}
+
+void make_page_folder(const std::string& folder) {
+  if (settings.stable_names) {
+    create_stable_directory(folder);
+  } else {
+    create_output_directory(folder);
+    note_created_directory(output_path(folder));
+  }
 }
 
 bool begins_file(const individual_record* r) {
@@ -127,14 +132,19 @@ void finish_individual_output() {
 
 bool write_index_page(index_node* inp, page_stream& out) {
   // The template walks the children and reaches inp as their PARENT.
-  return write_listing_page(index_file(inp->id), "index", index_text(), inp->children, out);
+  return write_listing_page(index_file(inp->id), "index", index_template_text(), inp->children,
+                            out);
+}
+
+void write_empty_home_page(index_node* inp, page_stream& out) {
+  write_listing_page(index_file(inp->id), "index", index_template_text(), nullptr, out);
 }
 
 void output_index(index_node* inp) {
   // The modern site's home page is there for a tree with no people too,
   // to say so: its template runs with no one to list.
   if (inp && !inp->children && !inp->parent && settings.modern) {
-    write_listing_page(index_file(inp->id), "index", index_text(), nullptr, output.page);
+    write_empty_home_page(inp, output.page);
     return;
   }
   if (!inp || !inp->children || !write_index_page(inp, output.page))
@@ -144,7 +154,7 @@ void output_index(index_node* inp) {
 }
 
 void write_surname_page(index_node* inp, page_stream& out) {
-  write_listing_page(surname_file(), "surnames", surname_text(), inp, out);
+  write_listing_page(surname_file(), "surnames", surname_template_text(), inp, out);
 }
 
 void output_surnames(index_node* inp) {

@@ -310,6 +310,14 @@ bool write_file(const std::string& path, const std::string& text) {
 }  // namespace
 
 bool write_site_assets() {
+  progress.files_to_write += 3;  // counted when written, with the search data
+  bool ok = write_file("style.css", style_css);
+  ok = write_file("search.htm", search_htm) && ok;
+  create_output_directory("search");
+  return write_file("search/search.js", search_js) && ok;
+}
+
+bool write_search_data() {
   std::vector<search_person> people;
   for (individual_record* r : db.all_individuals) {
     if (!r->serial || is_private_person(r))
@@ -317,11 +325,8 @@ bool write_site_assets() {
     people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), url_from_top(r)});
   }
   const search_files search = make_search_files(people);
-  progress.files_to_write += static_cast<long>(3 + search.size());  // known only now
-  bool ok = write_file("style.css", style_css);
-  ok = write_file("search.htm", search_htm) && ok;
-  create_output_directory("search");
-  ok = write_file("search/search.js", search_js) && ok;
+  progress.files_to_write += static_cast<long>(search.size());  // known only now
+  bool ok = true;
   for (const search_file& f : search)
     ok = write_file("search/" + f.first, f.second) && ok;
   return ok;

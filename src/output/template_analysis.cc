@@ -14,6 +14,7 @@
 #include "ascii.h"
 #include "interpret.h"
 #include "output.h"
+#include "output_kinds.h"
 #include "parsed_text.h"
 #include "settings.h"
 
@@ -82,11 +83,6 @@ bool expression_is_fresh(const expression& e, variable_uses& variables) {
     }
   }
   return fresh;
-}
-
-void add_literal(name_pattern& p, std::string_view text) {
-  for (char c : text)
-    p.push_back({name_token::literal, c});
 }
 
 // Reads one template text as the interpreter does and records what
@@ -202,36 +198,6 @@ struct template_reading {
   }
 };
 
-// file_template applied to base, as page names are made.
-name_pattern file_name(const name_pattern& base) {
-  name_pattern p;
-  for (const char* f = settings.file_template; *f; ++f) {
-    if (f[0] == '%' && f[1] == 's') {
-      p.insert(p.end(), base.begin(), base.end());
-      ++f;
-    } else if (f[0] == '%' && f[1] == '%') {
-      p.push_back({name_token::literal, '%'});
-      ++f;
-    } else {
-      p.push_back({name_token::literal, *f});
-    }
-  }
-  return p;
-}
-
-name_pattern pattern(std::string_view text, name_token::kind_type tail = name_token::literal) {
-  name_pattern p;
-  add_literal(p, text);
-  if (tail != name_token::literal)
-    p.push_back({tail, 0});
-  return p;
-}
-
-name_pattern joined(name_pattern a, const name_pattern& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // A path as it will stand when the run has made its folders: links that
 // exist already are followed, the rest is taken as written.
 fs::path resolved(const fs::path& p) {
@@ -270,7 +236,7 @@ bool include_may_read_output(const name_pattern& name, const std::vector<name_pa
   const fs::path dir = resolved(folder.empty() ? fs::path(".") : fs::path(folder));
   std::string relative;
   if (below(dir, root, relative)) {
-    const name_pattern inside = joined(pattern(relative), leaf);
+    const name_pattern inside = joined_names(literal_name(relative), leaf);
     for (const name_pattern& w : written) {
       if (patterns_meet(inside, w))
         return true;
@@ -279,7 +245,8 @@ bool include_may_read_output(const name_pattern& name, const std::vector<name_pa
   // A link that the name may reach can lead anywhere, into the site too.
   std::error_code error;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_symlink(error) || !patterns_meet(leaf, pattern(it->path().filename().string())))
+    if (!it->is_symlink(error) ||
+        !patterns_meet(leaf, literal_name(it->path().filename().string())))
       continue;
     if (below(resolved(it->path()), root, relative))
       return true;
@@ -356,25 +323,38 @@ bool patterns_meet(const name_pattern& a, const name_pattern& b) {
   return false;
 }
 
-std::vector<name_pattern> written_file_patterns() {
-  std::vector<name_pattern> w;
-  w.push_back(file_name(pattern("INDEX")));
-  w.push_back(file_name(pattern("IND", name_token::digits)));
-  w.push_back(file_name(pattern("SURNAMES")));
-  w.push_back(pattern("GENDEX.txt"));
-  name_pattern folder = settings.indivs_per_directory != 0
-                            ? joined(pattern("D", name_token::digits), pattern("/"))
-                            : name_pattern{};
-  name_pattern base = settings.indivs_per_file != 0 ? pattern("S", name_token::digits)
-                                                    : name_pattern{{name_token::identifier, 0}};
-  w.push_back(joined(folder, file_name(base)));
-  // Files of the modern site, of stable page names and of the writer itself.
-  w.push_back(pattern("style.css"));
-  w.push_back(pattern("search.htm"));
-  w.push_back(pattern("search/", name_token::any));
-  w.push_back(joined(pattern("p/", name_token::any), pattern("/", name_token::any)));
-  w.push_back(pattern(".treeweft", name_token::any));
-  return w;
+void add_literal(name_pattern& p, std::string_view text) {
+  for (char c : text)
+    p.push_back({name_token::literal, c});
+}
+
+name_pattern literal_name(std::string_view text, name_token::kind_type tail) {
+  name_pattern p;
+  add_literal(p, text);
+  if (tail != name_token::literal)
+    p.push_back({tail, 0});
+  return p;
+}
+
+name_pattern joined_names(name_pattern a, const name_pattern& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+name_pattern page_file_name(const name_pattern& base) {
+  name_pattern p;
+  for (const char* f = settings.file_template; *f; ++f) {
+    if (f[0] == '%' && f[1] == 's') {
+      p.insert(p.end(), base.begin(), base.end());
+      ++f;
+    } else if (f[0] == '%' && f[1] == '%') {
+      p.push_back({name_token::literal, '%'});
+      ++f;
+    } else {
+      p.push_back({name_token::literal, *f});
+    }
+  }
+  return p;
 }
 
 bool template_is_independent(const char* text, std::vector<name_pattern>* includes) {
@@ -388,12 +368,9 @@ bool template_is_independent(const char* text, std::vector<name_pattern>* includ
 }
 
 bool pages_are_independent() {
-  const char* texts[] = {
-      settings.individual_template,
-      settings.index_template ? settings.index_template : builtin_index_template,
-      settings.surname_template ? settings.surname_template : builtin_surname_template};
   std::vector<name_pattern> includes;
-  for (const char* text : texts) {
+  for (const output_kind& k : output_kinds()) {
+    const char* text = k.template_text();
     if (text && !template_is_independent(text, &includes))
       return false;
   }

@@ -1,0 +1,340 @@
+// The table of the kinds of file a run writes (how to add one: see
+// output_kinds.h), with what each kind needs beyond its writer: its count,
+// its names and how its files are cut into batches.
+#include "output_kinds.h"
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "database.h"
+#include "modern.h"
+#include "output.h"
+#include "settings.h"
+#include "stale_files.h"
+
+namespace treeweft {
+
+namespace {
+
+bool always() {
+  return true;
+}
+bool index_wanted() {
+  return settings.generate_index != 0;
+}
+bool gendex_wanted() {
+  return settings.generate_index || settings.generate_gendex;
+}
+bool modern_wanted() {
+  return settings.modern != 0;
+}
+bool stale_list_wanted() {
+  return settings.remove_stale;
+}
+
+long one_file() {
+  return 1;
+}
+long counted_when_written() {
+  return 0;
+}  // the writer adds its files
+
+const char* no_template() {
+  return nullptr;
+}
+const char* individual_text() {
+  return settings.individual_template;
+}
+
+// Index pages ------------------------------------------------------------
+
+// An index page is written for every node of the person index that has
+// children: at each level above the leaves, one node per index_width**level
+// individuals, up to the one root.
+long count_index_pages() {
+  const long individuals = static_cast<long>(db.all_individuals.size());
+  if (individuals == 0)
+    return 0;
+  long pages = 0;
+  long nodes = individuals;
+  for (int level = 1; level <= settings.index_depth; ++level) {
+    if (settings.index_width >= 2)
+      nodes = (nodes + settings.index_width - 1) / settings.index_width;
+    else
+      nodes = 1;
+    pages += nodes;
+  }
+  return pages;
+}
+
+void index_names(std::vector<name_pattern>& out) {
+  out.push_back(page_file_name(literal_name("INDEX")));
+  out.push_back(page_file_name(literal_name("IND", name_token::digits)));
+}
+
+// An index page, with what became of it: a page that was not made (or not
+// reached) also leaves out the pages below it.
+struct index_page {
+  index_node* node = nullptr;
+  const index_page* parent = nullptr;  // the page of the parent node
+  enum outcome : int { pending, made, left_out };
+  std::atomic<int> state{pending};
+};
+
+void add_index_pages(std::deque<index_page>& pages, index_node* n, const index_page* parent) {
+  if (!n || !n->children)
+    return;
+  index_page& p = pages.emplace_back();
+  p.node = n;
+  p.parent = parent;
+  for (index_node* child = n->children; child; child = child->next)
+    add_index_pages(pages, child, &p);
+}
+
+// Writes p once its parent page is made; leaves it out when that was not.
+// A parent is always in the same batch or in one taken before.
+void write_after_parent(index_page& p, page_stream& out) {
+  int outcome = index_page::made;
+  if (p.parent) {
+    p.parent->state.wait(index_page::pending);
+    if (p.parent->state.load() != index_page::made)
+      outcome = index_page::left_out;
+  }
+  if (outcome == index_page::made && !write_index_page(p.node, out))
+    outcome = index_page::left_out;
+  p.state.store(outcome);
+  p.state.notify_all();
+}
+
+// The index pages in order, a parent always before its children (in a
+// deque, so that pages never move).
+void plan_index_pages(output_plan& out) {
+  // The modern site's home page is there for a tree with no people too.
+  if (db.index_root && !db.index_root->children && settings.modern) {
+    one_batch(out, page_batch::top_folder,
+              [](page_stream& s) { write_empty_home_page(db.index_root, s); });
+    return;
+  }
+  auto pages = std::make_shared<std::deque<index_page>>();
+  add_index_pages(*pages, db.index_root, nullptr);
+  for (size_t first = 0; first < pages->size(); first += out.files_per_batch) {
+    const size_t end = std::min(first + out.files_per_batch, pages->size());
+    one_batch(out, page_batch::top_folder, [pages, first, end](page_stream& s) {
+      for (size_t i = first; i < end; ++i)
+        write_after_parent((*pages)[i], s);
+    });
+  }
+}
+
+// The surname page and GENDEX.txt ---------------------------------------
+
+void surname_names(std::vector<name_pattern>& out) {
+  out.push_back(page_file_name(literal_name("SURNAMES")));
+}
+
+void plan_surname_page(output_plan& out) {
+  one_batch(out, page_batch::top_folder,
+            [](page_stream& s) { write_surname_page(db.surname_head, s); });
+}
+
+void gendex_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("GENDEX.txt"));
+}
+
+// The largest single file: taken first.
+void plan_gendex(output_plan& out) {
+  one_batch(out, page_batch::large_single, [](page_stream& s) {
+    write_gendex(db.all_individuals.empty() ? nullptr : db.all_individuals.front(), s);
+  });
+}
+
+// Individual files -------------------------------------------------------
+
+// Individuals with a page share a file by runs of indivs_per_file serials.
+long count_individual_files() {
+  long files = 0;
+  long last_file = -1;
+  for (const individual_record* r : db.all_individuals) {
+    if (!r->serial)
+      continue;
+    long file = settings.indivs_per_file ? (r->serial - 1) / settings.indivs_per_file : r->serial;
+    files += file != last_file;
+    last_file = file;
+  }
+  return files;
+}
+
+void individual_names(std::vector<name_pattern>& out) {
+  name_pattern folder = settings.indivs_per_directory != 0
+                            ? joined_names(literal_name("D", name_token::digits), literal_name("/"))
+                            : name_pattern{};
+  name_pattern base = settings.indivs_per_file != 0 ? literal_name("S", name_token::digits)
+                                                    : name_pattern{{name_token::identifier, 0}};
+  out.push_back(joined_names(folder, page_file_name(base)));
+  out.push_back(
+      joined_names(literal_name("p/", name_token::any), literal_name("/", name_token::any)));  // -k
+}
+
+// Whether r's page goes to another file than that of `previous`, the page
+// before it. Files of several pages are numbered (under -k each page has a
+// file of its own), so the numbers tell without forming the names.
+bool starts_file(const individual_record* previous, const individual_record* r) {
+  if (!previous || begins_file(r))
+    return true;
+  const int per_file = settings.indivs_per_file;
+  return (previous->serial - 1) / per_file != (r->serial - 1) / per_file;
+}
+
+// The folder of r's page, which begins a file, when it is another than
+// that of `previous`, the page before it; else "". Numbered folders hold a
+// run of numbers; under -k the path tells.
+std::string new_folder(const individual_record* previous, const individual_record* r,
+                       std::string& last_folder) {
+  const int per_directory = settings.indivs_per_directory;
+  if (per_directory == 0)
+    return {};
+  if (previous && !settings.stable_names &&
+      (previous->serial - 1) / per_directory == (r->serial - 1) / per_directory)
+    return {};
+  const std::string path = individual_file(r);
+  std::string folder = path.substr(0, path.rfind('/'));
+  if (folder == last_folder)
+    return {};
+  last_folder = folder;
+  return folder;
+}
+
+// Writes the individual files of db.all_individuals[first, end), each the
+// consecutive individuals with pages that share it.
+void write_individual_files(size_t first, size_t end, page_stream& out) {
+  thread_local std::vector<individual_record*> people;
+  people.clear();
+  for (size_t i = first; i < end; ++i) {
+    individual_record* r = db.all_individuals[i];
+    if (!r->serial)
+      continue;
+    if (!people.empty() && starts_file(people.back(), r)) {
+      write_individual_file(people, begins_file(people.front()), out);
+      people.clear();
+    }
+    people.push_back(r);
+  }
+  if (!people.empty())
+    write_individual_file(people, begins_file(people.front()), out);
+}
+
+// A batch for each folder, or for each so many files of one; a file never
+// spans two batches.
+void plan_individual_files(output_plan& out) {
+  std::string last_folder;
+  const individual_record* previous = nullptr;
+  size_t first = 0, files = 0;
+  bool open = false;
+  std::string folder;
+  auto close = [&](size_t end) {
+    if (!open)
+      return;
+    one_batch(out, page_batch::own_folder,
+              [first, end](page_stream& s) { write_individual_files(first, end, s); });
+    out.batches.back().folder = std::move(folder);
+  };
+  const std::vector<individual_record*>& all = db.all_individuals;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const individual_record* r = all[i];
+    if (!r->serial)
+      continue;
+    if (starts_file(previous, r)) {
+      std::string f = new_folder(previous, r, last_folder);
+      if (!f.empty() || !open || files == out.files_per_batch) {
+        close(i);
+        open = true;
+        first = i;
+        folder = std::move(f);
+        files = 0;
+      }
+      ++files;
+    }
+    previous = r;
+  }
+  close(all.size());
+}
+
+// The modern site's files, and the list of files of -r --------------------
+
+void site_asset_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("style.css"));
+  out.push_back(literal_name("search.htm"));
+  out.push_back(literal_name("search/search.js"));
+}
+
+void plan_site_assets(output_plan& out) {
+  one_batch(out, page_batch::top_folder, [](page_stream&) { write_site_assets(); });
+}
+
+void search_data_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("search/", name_token::any));
+}
+
+void plan_search_data(output_plan& out) {
+  one_batch(out, page_batch::top_folder, [](page_stream&) { write_search_data(); });
+}
+
+// The list, and the writer's own files beside it.
+void stale_list_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name(".treeweft", name_token::any));
+}
+
+void plan_stale_list(output_plan& out) {
+  one_batch(out, page_batch::top_folder, [](page_stream&) { remove_stale_files(); });
+}
+
+const output_kind kinds[] = {
+    {"index pages", index_wanted, count_index_pages, index_names, index_template_text,
+     plan_index_pages, false},
+    {"surname page", index_wanted, one_file, surname_names, surname_template_text,
+     plan_surname_page, false},
+    {"GENDEX.txt", gendex_wanted, one_file, gendex_names, no_template, plan_gendex, false},
+    {"individual files", always, count_individual_files, individual_names, individual_text,
+     plan_individual_files, false},
+    {"stylesheet, search page and script", modern_wanted, counted_when_written, site_asset_names,
+     no_template, plan_site_assets, true},
+    {"search data", modern_wanted, counted_when_written, search_data_names, no_template,
+     plan_search_data, true},
+    {"list of files (-r)", stale_list_wanted, one_file, stale_list_names, no_template,
+     plan_stale_list, true},
+};
+
+}  // namespace
+
+std::span<const output_kind> output_kinds() {
+  return kinds;
+}
+
+void one_batch(output_plan& out, page_batch::placement where,
+               std::function<void(page_stream&)> write) {
+  page_batch& b = out.batches.emplace_back();
+  b.where = where;
+  b.write = std::move(write);
+}
+
+long count_output_files() {
+  long files = 0;
+  for (const output_kind& k : output_kinds()) {
+    if (k.wanted())
+      files += k.files();
+  }
+  return files;
+}
+
+std::vector<name_pattern> written_file_patterns() {
+  std::vector<name_pattern> names;
+  for (const output_kind& k : output_kinds())
+    k.names(names);
+  return names;
+}
+
+}  // namespace treeweft
