@@ -2,6 +2,7 @@
 // for automatic genealogy indexers.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -13,13 +14,46 @@
 namespace treeweft {
 namespace {
 
+// Writes the text of a field. A "|" or a line break in it is written as a
+// blank, so that no text adds a field or a line: every line keeps the
+// format's fields.
+void write_field(page_stream& out, const char* text, size_t n) {
+  for (size_t start = 0; start < n;) {
+    size_t end = start + std::strcspn(text + start, "|\n\r");
+    end = std::min(end, n);
+    write_bytes(out, text + start, end - start);
+    if (end < n)
+      write_char(out, ' ');
+    start = end + 1;
+  }
+}
+
+void write_field(page_stream& out, const char* text) {
+  write_field(out, text, std::strlen(text));
+}
+
+// The URL of a page, with a "|" or line break that a file-name pattern put
+// into it written as its %-escape, so that the link still leads there.
+void write_url_field(page_stream& out, const std::string& url) {
+  for (char c : url) {
+    if (c == '|')
+      write_string(out, "%7C");
+    else if (c == '\n')
+      write_string(out, "%0A");
+    else if (c == '\r')
+      write_string(out, "%0D");
+    else
+      write_char(out, c);
+  }
+}
+
 // Writes the stored name with "/" written back where the NAME text had its
 // slashes around the surname: two places, or one for an unclosed slash.
 void write_slashed_name(page_stream& out, const name_structure* name) {
   const char* text = name->name;
   size_t length = std::strlen(text);
   if (!name->has_slash) {
-    write_bytes(out, text, length);
+    write_field(out, text, length);
     return;
   }
   const int marks[2] = {std::min(name->surname_start, name->surname_end),
@@ -31,11 +65,11 @@ void write_slashed_name(page_stream& out, const name_structure* name) {
     if (mark < 0 || static_cast<size_t>(mark) < at || static_cast<size_t>(mark) >= length) {
       continue;
     }
-    write_bytes(out, text + at, static_cast<size_t>(mark) - at);
+    write_field(out, text + at, static_cast<size_t>(mark) - at);
     write_char(out, '/');
     at = static_cast<size_t>(mark) + 1;
   }
-  write_bytes(out, text + at, length - at);
+  write_field(out, text + at, length - at);
 }
 
 // Writes the date and place fields of every event of the kind `code`, in
@@ -47,10 +81,10 @@ void write_event_fields(page_stream& out, const event_structure* events, int16_t
       continue;
     found = true;
     if (e->date)
-      write_string(out, e->date);
+      write_field(out, e->date);
     write_char(out, '|');
     if (e->place && e->place->name)
-      write_string(out, e->place->name);
+      write_field(out, e->place->name);
     write_char(out, '|');
   }
   if (!found)
@@ -79,13 +113,12 @@ void write_gendex(individual_record* rt, page_stream& out) {
   for (individual_record* r = rt; r; r = r->next) {
     if (r->is_private)
       continue;
-    const std::string& url = url_of_individual(r, true);
-    write_bytes(out, url.data(), url.size());
+    write_url_field(out, url_of_individual(r, true));
     write_char(out, '|');
 
     const name_structure* name = r->personal_name;
     if (name && name->surname)
-      write_string(out, name->surname);
+      write_field(out, name->surname);
     write_char(out, '|');
     if (name && name->name)
       write_slashed_name(out, name);

@@ -118,8 +118,10 @@ TEST_F(GendexTest, NameFields) {
       {"//", "  ", 0, 1, true, "", "|//|||||\n"},
       // Only the last pair of slashes is kept in the positions.
       {"A /B/ C /D/", "A  B  C  D ", 8, 10, true, "D", "D|A  B  C /D/|||||\n"},
-      // Text is written as stored: a "|" is not escaped.
-      {"Jo|e /S|m/", "Jo|e  S|M ", 5, 9, true, "S|M", "S|M|Jo|e /S|M/|||||\n"},
+      // A "|" or a line break would add a field or a line: each is a blank.
+      {"Jo|e /S|m/", "Jo|e  S|M ", 5, 9, true, "S|M", "S M|Jo e /S M/|||||\n"},
+      {"Jo|e Sm", "Jo|e Sm", 0, 0, false, "", "|Jo e Sm|||||\n"},
+      {"|Jo\\n\\r|", "|Jo\n\r|", 0, 0, false, "", "| Jo   |||||\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gedcom_name);
@@ -156,7 +158,10 @@ TEST_F(GendexTest, EventFields) {
       {"two births",
        {{&birth_tag, "1900", nullptr}, {&burial_tag, "1960", "Kiel"}, {&birth_tag, nullptr, "X"}},
        "1900|||X|||\n"},
-      {"a bar in a place", {{&birth_tag, "1900", "A|B"}}, "1900|A|B|||\n"},
+      {"a bar in a place", {{&birth_tag, "1900", "A|B"}}, "1900|A B|||\n"},
+      {"bars and a line break in dates and places",
+       {{&birth_tag, "1|2 JAN 1900", "||"}, {&death_tag, "1950\n", "Oslo\r\nX"}},
+       "1 2 JAN 1900|  |1950 |Oslo  X|\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,6 +191,17 @@ TEST_F(GendexTest, Urls) {
             "i1.htm|ADAMS|Al /ADAMS/|||||\n"
             "i5.htm|ADAMS|Bo /ADAMS/|||||\n"
             "i12.htm|ADAMS|Cy /ADAMS/|||||\n");
+}
+
+// A "|" that the file-name pattern puts into a URL is %-escaped: the field
+// stays one and the link still leads to the page.
+TEST_F(GendexTest, BarInAUrl) {
+  settings.files_per_directory = 0;
+  settings.indivs_per_file = 0;
+  settings.indivs_per_directory = 0;
+  settings.file_template = "a|%s.htm";
+  person("I1", 1, "Al  ADAMS ", 3, 9, true, "ADAMS");
+  EXPECT_EQ(gendex(), "a%7Ci1.htm|ADAMS|Al /ADAMS/|||||\n");
 }
 
 TEST_F(GendexTest, NoIndividualsGiveAnEmptyFile) {
