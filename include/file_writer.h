@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,8 @@ struct file_writer_state {
   // until the system shows it cannot; then they get temporary names.
   std::atomic<bool> unnamed_files{true};
   std::atomic<bool> link_by_descriptor{true};  // linkat(AT_EMPTY_PATH), else through /proc
+  std::mutex failed_lock;
+  std::set<std::string> failed_paths;  // the files not created or not written, by site path
 };
 
 extern file_writer_state file_writer;
@@ -44,7 +48,7 @@ struct output_file {
   int temporary = -1;             // the new file the bytes go to, once made
   std::string temporary_path;     // its temporary name; empty while it has none
   unsigned long long handed = 0;  // bytes handed over so far
-  int error = 0;                  // the first write that failed, reported on closing
+  int error = 0;                  // why the file was not made, or the first write that failed
   bool lost = false;              // no new file could be made for it
 };
 
@@ -71,6 +75,14 @@ void write_output_part(output_file& f, std::string_view bytes);
 
 /// open_output_file and close_output_file in one.
 write_result write_output_file(const std::string& path, std::string_view bytes);
+write_result write_output_file(output_file& f, const std::string& path, std::string_view bytes);
+
+/// Reports that f's file could not be made: "Failed to create <what>
+/// <path>: <reason>".
+void print_not_created(const char* what, const output_file& f);
+
+/// The files of the site that the run failed to make or to write so far.
+long failed_file_count();
 
 /// Appends to out what the regular file at the site path `path` holds; a
 /// link or anything else under the name counts as no file.

@@ -157,6 +157,7 @@ struct reader_state {
   node* open_record = nullptr;  // the latest level-0 line, not yet handed on
   long records_read = 0;        // level-0 lines read from all inputs
   bool version_7 = false;       // the input being read is version 7.x
+  bool input_failed = false;    // some input could not be opened or read to its end
 };
 
 extern reader_state reader;

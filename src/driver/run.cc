@@ -83,6 +83,7 @@ void read_inputs(int argc, char** argv) {
     FILE* f = open_stream(name, "r");
     if (!f) {
       fprintf(stderr, "Can't open GEDCOM file '%s'.\n", name);
+      reader.input_failed = true;
       continue;
     }
     read_input(f);
@@ -157,7 +158,13 @@ void write_output() {
   // A tree with no people has the few pages that say so, in sequence.
   const bool parallel = threads > 1 && pages_are_independent() && !db.all_individuals.empty();
   write_output_files(parallel ? threads : 1);
-  if (settings.modern) {
+  if (const long failed = failed_file_count()) {
+    // The folder as the command line named it, so that the line reads the
+    // same wherever the run was started.
+    const char* folder = settings.output_directory ? settings.output_directory : ".";
+    fprintf(stderr, "%ld files could not be written; the site in %s is incomplete.\n", failed,
+            folder);
+  } else if (settings.modern) {
     std::error_code ignored;  // a folder that cannot be named absolutely is named as given
     std::filesystem::path top = std::filesystem::absolute(output_path("."), ignored);
     top = top.lexically_normal();

@@ -152,6 +152,7 @@ node* read_node(char** pos, char* end) {
   if (error == ENOMEM)
     out_of_memory();
   if (error) {
+    reader.input_failed = true;
     fprintf(stderr, "%s: %ld: Error reading GEDCOM file\n", reader.current_gedcom,
             reader.current_lineno);
   }

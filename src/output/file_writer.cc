@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "console.h"
 #include "platform.h"
@@ -142,7 +143,16 @@ void close_existing(output_file& f) {
   f.existing = -1;
 }
 
-write_result not_created(output_file& f) {
+// Notes that f's file is one the run failed to write.
+void note_failed_file(const output_file& f) {
+  std::lock_guard<std::mutex> hold(file_writer.failed_lock);
+  file_writer.failed_paths.insert(f.path);
+  file_writer.failed = true;
+}
+
+// No file could be made under f's name, for the reason `error`.
+write_result not_created(output_file& f, int error) {
+  f.error = error;
   close_existing(f);
   if (f.temporary >= 0) {
     close_file(f.temporary);
@@ -150,7 +160,7 @@ write_result not_created(output_file& f) {
       remove_file(f.temporary_path);
     f.temporary = -1;
   }
-  file_writer.failed = true;
+  note_failed_file(f);
   return write_result::not_created;
 }
 
@@ -163,7 +173,7 @@ write_result failed_write(output_file& f, int error) {
   if (!f.temporary_path.empty())
     remove_file(f.temporary_path);
   console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
-  file_writer.failed = true;
+  note_failed_file(f);
   return write_result::failed;
 }
 
@@ -175,8 +185,9 @@ write_result rename_temporary(output_file& f) {
   if (close_file(fd) != 0)
     return failed_write(f, errno);
   if (!replace_file(f.temporary_path, f.target)) {
+    const int error = errno;
     remove_file(f.temporary_path);
-    return not_created(f);
+    return not_created(f, error);
   }
   return write_result::written;
 }
@@ -210,7 +221,7 @@ write_result name_unnamed(output_file& f) {
   const int error = errno;
   close_file(unnamed);
   if (!made)
-    return not_created(f);
+    return not_created(f, error);
   if (!copied)
     return failed_write(f, error);
   return rename_temporary(f);
@@ -219,9 +230,10 @@ write_result name_unnamed(output_file& f) {
 // The bytes handed over so far differ from the existing file's: from now on
 // they go to a temporary file, which starts with the part that was equal.
 void start_replacing(output_file& f) {
-  if (!create_temporary(f))
+  if (!create_temporary(f)) {
     f.lost = true;
-  else if (!copy_start(f.existing, f.temporary, f.handed))
+    f.error = errno;
+  } else if (!copy_start(f.existing, f.temporary, f.handed))
     f.error = errno;
   close_existing(f);
 }
@@ -257,8 +269,9 @@ bool open_output_file(output_file& f, const std::string& path) {
   }
   if (fd >= 0)
     close_file(fd);
-  if ((fd >= 0 && st.kind == file_kind::directory) || !(create_unnamed(f) || create_temporary(f))) {
-    not_created(f);
+  const bool directory = fd >= 0 && st.kind == file_kind::directory;
+  if (directory || !(create_unnamed(f) || create_temporary(f))) {
+    not_created(f, directory ? EISDIR : errno);
     count_finished_file();  // a file that cannot be made is done with too
     return false;
   }
@@ -287,17 +300,31 @@ write_result close_output_file(output_file& f, std::string_view bytes) {
     start_replacing(f);
   write_output_part(f, bytes);
   if (f.lost || f.temporary < 0)
-    return not_created(f);
+    return not_created(f, f.error ? f.error : EIO);
   if (f.error)
     return failed_write(f, f.error);
   return f.temporary_path.empty() ? name_unnamed(f) : rename_temporary(f);
 }
 
-write_result write_output_file(const std::string& path, std::string_view bytes) {
-  output_file f;
+write_result write_output_file(output_file& f, const std::string& path, std::string_view bytes) {
   if (!open_output_file(f, path))
     return write_result::not_created;
   return close_output_file(f, bytes);
+}
+
+write_result write_output_file(const std::string& path, std::string_view bytes) {
+  output_file f;
+  return write_output_file(f, path, bytes);
+}
+
+void print_not_created(const char* what, const output_file& f) {
+  console_printf("Failed to create %s %s: %s\n", what, f.path.c_str(),
+                 std::strerror(f.error ? f.error : EIO));
+}
+
+long failed_file_count() {
+  std::lock_guard<std::mutex> hold(file_writer.failed_lock);
+  return static_cast<long>(file_writer.failed_paths.size());
 }
 
 void read_output_file(const std::string& path, page_stream& out) {

@@ -106,7 +106,7 @@ void write_gendex(individual_record* rt, page_stream& out) {
   print_creating(path);
   output_file file;
   if (!open_output_file(file, path)) {
-    console_printf("Failed to create index file %s\n", path);
+    print_not_created("index file", file);
     return;
   }
   out.clear();
@@ -133,7 +133,7 @@ void write_gendex(individual_record* rt, page_stream& out) {
     }
   }
   if (!publish_page(file, out))
-    console_printf("Failed to create index file %s\n", path);
+    print_not_created("index file", file);
 }
 
 }  // namespace treeweft

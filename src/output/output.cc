@@ -45,7 +45,7 @@ bool write_listing_page(const std::string& path, const char* kind, const char* t
     if (publish_page(file, out))
       return true;
   }
-  console_printf("Failed to create %s file %s\n", kind, path.c_str());
+  print_not_created((std::string(kind) + " file").c_str(), file);
   return false;
 }
 
@@ -108,7 +108,7 @@ void output_individual(individual_record* rt) {
     if (first)
       print_creating(path);
     if (!open_output_file(output.individual_file, path)) {
-      console_printf("Failed to create individual file %s\n", path.c_str());
+      print_not_created("individual file", output.individual_file);
       return;
     }
     output.individual_open = true;
@@ -125,9 +125,8 @@ void finish_individual_output() {
   if (!output.individual_open)
     return;
   output.individual_open = false;
-  if (!publish_page(output.individual_file, output.individual_page)) {
-    console_printf("Failed to create individual file %s\n", output.individual_file.path.c_str());
-  }
+  if (!publish_page(output.individual_file, output.individual_page))
+    print_not_created("individual file", output.individual_file);
 }
 
 bool write_index_page(index_node* inp, page_stream& out) {
@@ -176,7 +175,7 @@ void write_individual_file(std::span<individual_record* const> people, bool begi
       if (first)
         print_creating(path);
       if (!open_output_file(file, path)) {
-        console_printf("Failed to create individual file %s\n", path.c_str());
+        print_not_created("individual file", file);
         continue;
       }
       open = true;
@@ -187,7 +186,7 @@ void write_individual_file(std::span<individual_record* const> people, bool begi
     render_individual(people[k], out);
   }
   if (open && !publish_page(file, out))
-    console_printf("Failed to create individual file %s\n", path.c_str());
+    print_not_created("individual file", file);
 }
 
 }  // namespace treeweft

@@ -301,9 +301,10 @@ std::string url_from_top(individual_record* r) {
 
 bool write_file(const std::string& path, const std::string& text) {
   print_creating(path);
-  write_result result = write_output_file(path, text);
+  output_file f;
+  write_result result = write_output_file(f, path, text);
   if (result == write_result::not_created)
-    console_printf("Failed to create file %s\n", path.c_str());
+    print_not_created("file", f);
   return result == write_result::written || result == write_result::unchanged;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "file_writer.h"
+#include "gedcom.h"
 #include "platform.h"
 #include "settings.h"
 
@@ -102,6 +103,12 @@ std::vector<std::string> read_file_list(std::string_view text) {
 }
 
 void remove_stale_files() {
+  if (reader.input_failed) {
+    // The people of an input that was not read would lose their pages.
+    std::fputs("No file removed, as an input could not be read\n", stderr);
+    file_writer.failed = true;
+    return;
+  }
   produced_files_state& state = produced();
   std::vector<std::string> listed;
   {

@@ -41,10 +41,12 @@ if [ -n "$skip" ]; then
   echo "unwritable-folder: skipped, $skip"
 else
   run_case 1 60 ../in/people.ged
-  for file in "index file index.htm" "surnames file surnames.htm" "index file GENDEX.txt" \
-    "individual file d0001/s0000001.htm"; do
-    expect_message "Failed to create $file"
+  for file in "index file index.htm" "surnames file surnames.htm" "index file GENDEX.txt"; do
+    expect_message "Failed to create $file: Permission denied"
   done
+  grep -q "^Failed to create individual file d0001/s0000001.htm: " "$log" ||
+    fail "no 'Failed to create individual file d0001/s0000001.htm: ...' report"
+  expect_message "4 files could not be written; the site in . is incomplete."
   [ -z "$(ls -A "$work")" ] || fail "files appeared in the unwritable folder"
 fi
 run_as=()
@@ -73,6 +75,16 @@ people 400
 status=$?
 [ "$status" -eq 1 ] || fail "status $status, expected 1"
 expect_failed_write "File too large"
+
+# A failed run does not end by inviting the user to open its site.
+new_case failed-modern-site
+people 3
+mkdir -p "$work/site/style.css"
+run_case 1 60 -m -o site ../in/people.ged
+expect_message "Failed to create file style.css: Is a directory"
+[ "$(tail -n 1 "$log")" = "1 files could not be written; the site in site is incomplete." ] ||
+  fail "last line: $(tail -n 1 "$log")"
+grep -q '^The site is in' "$log" && fail "the failed run still invites to open the site"
 
 # Standard output on a full device: a printed template that is lost.
 new_case full-standard-output

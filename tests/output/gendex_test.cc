@@ -222,7 +222,7 @@ TEST_F(GendexTest, FileThatCannotBeCreated) {
   ::testing::internal::CaptureStderr();
   output_gendex(first_);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Creating GENDEX.txt\nFailed to create index file GENDEX.txt\n");
+            "Creating GENDEX.txt\nFailed to create index file GENDEX.txt: Is a directory\n");
 }
 
 }  // namespace

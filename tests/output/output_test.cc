@@ -593,8 +593,8 @@ TEST_F(OutputTest, IndividualFileThatCannotBeOpened) {
   finish_individual_output();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Creating d0001/s0000001.htm\n"
-            "Failed to create individual file d0001/s0000001.htm\n"
-            "Failed to create individual file d0001/s0000001.htm\n");
+            "Failed to create individual file d0001/s0000001.htm: Not a directory\n"
+            "Failed to create individual file d0001/s0000001.htm: Not a directory\n");
   // Known before rendering, as when the file was opened first: the template
   // did not run, and the run will end with status 1.
   EXPECT_EQ(get_variable("pages"), 0);
@@ -635,9 +635,10 @@ TEST_F(OutputTest, IndexPagesInPreOrder) {
   std::filesystem::create_directory("ind0001.htm");
   ::testing::internal::CaptureStderr();
   output_index(root);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Creating index.htm\nCreating ind0001.htm\nFailed to create index file ind0001.htm\n"
-            "Creating ind0004.htm\n");
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Creating index.htm\nCreating ind0001.htm\nFailed to create index file ind0001.htm: Is a directory\n"
+      "Creating ind0004.htm\n");
   EXPECT_EQ(files_under("."), (std::set<std::string>{"index.htm", "ind0001.htm", "ind0004.htm"}));
 
   // A leaf has no page.
@@ -662,7 +663,7 @@ TEST_F(OutputTest, SurnamePage) {
   ::testing::internal::CaptureStderr();
   output_surnames(entry);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Creating surnames.htm\nFailed to create surnames file surnames.htm\n");
+            "Creating surnames.htm\nFailed to create surnames file surnames.htm: Is a directory\n");
 }
 
 }  // namespace

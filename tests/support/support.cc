@@ -31,6 +31,7 @@ void reset_all() {
   forget_produced_files();
   forget_person_cache();
   file_writer.failed = false;
+  file_writer.failed_paths.clear();
 }
 
 individual_record* make_individual(const char* xref, int serial) {

@@ -41,6 +41,11 @@ grep -q '^Processed 23 GEDCOM lines' "$tmp/family/both" ||
 check refused -p 16 ../in/family.ged
 [ "$(tail -1 "$tmp/refused/both")" = "Pedigree chart depth must be between 0 and 15" ] ||
   { echo "refused: the refusal is not last"; fail=1; }
+# A run that could not write every file says so last, in the window too.
+mkdir -p "$tmp/incomplete/console/GENDEX.txt" "$tmp/incomplete/child/GENDEX.txt"
+check incomplete ../in/family.ged
+[ "$(tail -1 "$tmp/incomplete/both")" = "1 files could not be written; the site in . is incomplete." ] ||
+  { echo "incomplete: last line '$(tail -1 "$tmp/incomplete/both")'"; fail=1; }
 
 # check_progress NAME ARGUMENT...: the child's last progress report counts
 # every file the run wrote, out of as many to write.
