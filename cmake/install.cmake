@@ -39,6 +39,7 @@ foreach(kind individual index surname modern-individual modern-index modern-surn
   add_custom_command(
     OUTPUT ${TREEWEFT_DIST_DIR}/${kind}.tpl
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:treeweft> -DLETTER=${letter}
+            "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
             -DSITE_OPTION=${site_option} -DOUTPUT=${TREEWEFT_DIST_DIR}/${kind}.tpl
             -P ${PROJECT_SOURCE_DIR}/cmake/print_template.cmake
     DEPENDS treeweft ${PROJECT_SOURCE_DIR}/cmake/print_template.cmake

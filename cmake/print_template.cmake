@@ -1,6 +1,7 @@
 # Writes the built-in template that "treeweft [SITE_OPTION] -LETTER -" prints
-# to OUTPUT, without the banner of six lines that starts every run.
-execute_process(COMMAND ${PROGRAM} ${SITE_OPTION} -${LETTER} - OUTPUT_VARIABLE text
+# to OUTPUT, without the banner of six lines that starts every run. A program
+# built for another system runs under EMULATOR.
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${SITE_OPTION} -${LETTER} - OUTPUT_VARIABLE text
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} -${LETTER} - failed: ${status}")

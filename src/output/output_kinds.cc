@@ -4,12 +4,12 @@
 #include "output_kinds.h"
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "awaited.h"
 #include "database.h"
 #include "modern.h"
 #include "output.h"
@@ -82,7 +82,7 @@ struct index_page {
   index_node* node = nullptr;
   const index_page* parent = nullptr;  // the page of the parent node
   enum outcome : int { pending, made, left_out };
-  std::atomic<int> state{pending};
+  awaited<int> state;  // pending at first
 };
 
 void add_index_pages(std::deque<index_page>& pages, index_node* n, const index_page* parent) {
@@ -100,14 +100,12 @@ void add_index_pages(std::deque<index_page>& pages, index_node* n, const index_p
 void write_after_parent(index_page& p, page_stream& out) {
   int outcome = index_page::made;
   if (p.parent) {
-    p.parent->state.wait(index_page::pending);
-    if (p.parent->state.load() != index_page::made)
+    if (wait_while(p.parent->state, static_cast<int>(index_page::pending)) != index_page::made)
       outcome = index_page::left_out;
   }
   if (outcome == index_page::made && !write_index_page(p.node, out))
     outcome = index_page::left_out;
-  p.state.store(outcome);
-  p.state.notify_all();
+  announce(p.state, outcome);
 }
 
 // The index pages in order, a parent always before its children (in a

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "awaited.h"
 #include "console.h"
 #include "interpret.h"
 #include "output.h"
@@ -44,7 +45,7 @@ size_t files_per_batch(int threads) {
 struct batch_in_work {
   page_batch* batch = nullptr;
   std::string console;  // its messages, in order
-  std::atomic<bool> done{false};
+  awaited<bool> done;
 };
 
 struct run_of_work {
@@ -88,8 +89,7 @@ void work(run_of_work& run) {
     console_capture = &b.console;
     b.batch->write(out);
     console_capture = nullptr;
-    b.done.store(true);
-    b.done.notify_all();
+    announce(b.done, true);
   }
   current_interpreter = &main_interpreter;
 }
@@ -111,7 +111,7 @@ void write_in_parallel(std::vector<page_batch>& batches, int threads) {
   for (int i = 0; i < threads; ++i)
     workers.emplace_back(work, std::ref(run));
   for (batch_in_work& b : run.batches) {
-    b.done.wait(false);
+    wait_while(b.done, false);
     std::fputs(b.console.c_str(), stderr);
     std::string().swap(b.console);
   }
