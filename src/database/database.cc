@@ -1,11 +1,16 @@
 // Record building: individuals, families and sources from the line tree.
 #include "database.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ascii.h"
+#include "gedcom_date.h"
 #include "helpers.h"
 #include "privacy.h"
 #include "settings.h"
@@ -46,6 +51,57 @@ const char* phrase_of(const node* np) {
       return c->rest;
   }
   return nullptr;
+}
+
+// A DATE line's text with the text of its PHRASE line after it in
+// parentheses, as a date phrase is written in 5.5.1 ("5 JAN 1700 (Twelfth
+// Night)"), or the phrase alone in them when the date is empty.
+const char* date_with_phrase(const node* date) {
+  const char* phrase = phrase_of(date);
+  if (!phrase || !*phrase)
+    return date->rest;
+  std::string joined = *date->rest ? std::string(date->rest) + " (" : "(";
+  joined += phrase;
+  joined += ")";
+  return db.texts.copy(joined.data(), joined.size());
+}
+
+// Set when an event line has an SDATE line under it: its record's events
+// are then put in date order once all are read.
+bool sort_date_seen = false;
+
+// The events of the record whose lines np holds, put in the order of their
+// SDATE (or, without one, DATE) lines: the dated among the places they
+// hold, the others where they are.
+template <typename R>
+void order_by_sort_dates(R* r, node* np) {
+  std::vector<event_structure*> events;
+  std::vector<std::pair<long, event_structure*>> dated;
+  std::vector<size_t> dated_places;
+  for (node* c = np->children; c; c = c->siblings) {
+    if (!is_event_tag(code_of(c)) || !c->hook)
+      continue;
+    auto* e = static_cast<event_structure*>(c->hook);
+    const char* when = e->date;
+    for (node* d = c->children; d; d = d->siblings) {
+      if (d->tag_index < 0 && tag_word(d) == "SDATE")
+        when = d->rest;
+    }
+    if (auto key = when ? date_sort_key(when) : std::nullopt) {
+      dated.emplace_back(*key, e);
+      dated_places.push_back(events.size());
+    }
+    events.push_back(e);
+  }
+  std::ranges::stable_sort(dated, {}, &std::pair<long, event_structure*>::first);
+  for (size_t i = 0; i < dated.size(); ++i)
+    events[dated_places[i]] = dated[i].second;
+  event_structure** link = &r->events;
+  for (event_structure* e : events) {
+    *link = e;
+    link = &e->next;
+  }
+  *link = nullptr;
 }
 
 // Sets up the record of a level-0 line: hooked to it and entered under its id.
@@ -217,6 +273,10 @@ void process_individual_record(node* np) {
       break;
     }
   }
+  if (sort_date_seen) {
+    order_by_sort_dates(r, np);
+    sort_date_seen = false;
+  }
 }
 
 void process_family_record(node* np) {
@@ -254,6 +314,10 @@ void process_family_record(node* np) {
       process_shared_line(r, ends, c, code);
       break;
     }
+  }
+  if (sort_date_seen) {
+    order_by_sort_dates(r, np);
+    sort_date_seen = false;
   }
 }
 
@@ -295,7 +359,7 @@ event_structure* process_event(node* np) {
   for (node* c = np->children; c; c = c->siblings) {
     switch (code_of(c)) {
     case TAG_DATE:
-      event->date = c->rest;
+      event->date = date_with_phrase(c);
       break;
     case TAG_PLAC:
       event->place = db.places.make();
@@ -306,6 +370,8 @@ event_structure* process_event(node* np) {
         append(event->sources, last_source, process_xref(c));
       break;
     default:
+      if (c->tag_index < 0 && tag_word(c) == "SDATE")
+        sort_date_seen = true;
       break;
     }
   }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ascii.h"
+#include "gedcom_date.h"
 #include "helpers.h"
 #include "settings.h"
 
@@ -300,7 +301,7 @@ size_t era_length(const char* p) {
 }  // namespace
 
 int latest_year(const char* date) {
-  if (!date)
+  if (!date || names_other_reckoning(date))
     return no_year;
   int latest = INT_MIN;
   int latest_three = INT_MIN;  // of three-digit years without an era

@@ -1,252 +1,173 @@
 // GEDCOM dates in words, and life spans from birth and death dates.
 #include "readable_date.h"
 
-#include <cstring>
+#include <iterator>
 #include <optional>
-#include <vector>
 
 #include "ascii.h"
+#include "gedcom_date.h"
 
 namespace treeweft {
 
 namespace {
 
-using words = std::vector<std::string_view>;
-
-bool all_digits(std::string_view s) {
-  if (s.empty())
-    return false;
-  for (char c : s) {
-    if (!is_ascii_digit(c))
-      return false;
+// The mark written after a date of the calendar.
+const char* calendar_mark(date_calendar c) {
+  switch (c) {
+  case date_calendar::julian:
+    return " (Julian)";
+  case date_calendar::hebrew:
+    return " (Hebrew)";
+  case date_calendar::french_republican:
+    return " (French Republican)";
+  default:
+    return "";
   }
-  return true;
 }
 
-words split_words(std::string_view text) {
-  words out;
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-      ++i;
-    size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
-      ++i;
-    if (i > start)
-      out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
-struct month_name {
-  const char* code;
-  const char* name;
-};
-
-const month_name gregorian_months[] = {
-    {"JAN", "January"},   {"FEB", "February"}, {"MAR", "March"},    {"APR", "April"},
-    {"MAY", "May"},       {"JUN", "June"},     {"JUL", "July"},     {"AUG", "August"},
-    {"SEP", "September"}, {"OCT", "October"},  {"NOV", "November"}, {"DEC", "December"},
-};
-
-const month_name hebrew_months[] = {
-    {"TSH", "Tishrei"}, {"CSH", "Cheshvan"}, {"KSL", "Kislev"}, {"TVT", "Tevet"}, {"SHV", "Shevat"},
-    {"ADR", "Adar"},    {"ADS", "Adar II"},  {"NSN", "Nisan"},  {"IYR", "Iyar"},  {"SVN", "Sivan"},
-    {"TMZ", "Tammuz"},  {"AAV", "Av"},       {"ELL", "Elul"},
-};
-
-const month_name french_months[] = {
-    {"VEND", "Vendémiaire"},
-    {"BRUM", "Brumaire"},
-    {"FRIM", "Frimaire"},
-    {"NIVO", "Nivôse"},
-    {"PLUV", "Pluviôse"},
-    {"VENT", "Ventôse"},
-    {"GERM", "Germinal"},
-    {"FLOR", "Floréal"},
-    {"PRAI", "Prairial"},
-    {"MESS", "Messidor"},
-    {"THER", "Thermidor"},
-    {"FRUC", "Fructidor"},
-    {"COMP", "jour complémentaire"},
-};
-
-// A calendar: its escape, its months and the mark written after its dates.
-struct calendar {
-  const char* escape;
-  const month_name* months;
-  size_t month_count;
-  const char* mark;
-};
-
-const calendar calendars[] = {
-    {"@#DGREGORIAN@", gregorian_months, std::size(gregorian_months), ""},
-    {"@#DJULIAN@", gregorian_months, std::size(gregorian_months), " (Julian)"},
-    {"@#DHEBREW@", hebrew_months, std::size(hebrew_months), " (Hebrew)"},
-    {"@#DFRENCH R@", french_months, std::size(french_months), " (French Republican)"},
-};
-
-const char* find_month(const calendar& cal, std::string_view word) {
-  for (size_t i = 0; i < cal.month_count; ++i) {
-    if (equals_ignoring_case(word, cal.months[i].code))
-      return cal.months[i].name;
-  }
-  return nullptr;
-}
-
-// A year: digits, with a dual year "1700/01" in Gregorian dates.
-bool is_year(std::string_view word, bool dual_allowed) {
-  size_t slash = word.find('/');
-  if (slash == std::string_view::npos)
-    return all_digits(word) && word.size() <= 4;
-  return dual_allowed && all_digits(word.substr(0, slash)) && slash <= 4 &&
-         word.size() - slash - 1 == 2 && all_digits(word.substr(slash + 1));
-}
-
-// One date: [calendar escape] [[day] month] year [B.C.].
-std::optional<std::string> read_date(words w) {
-  const calendar* cal = &calendars[0];
-  if (!w.empty() && w[0].starts_with("@#")) {
-    // "@#DFRENCH R@" holds a blank, so the escape may span two words.
-    std::string escape(w[0]);
-    size_t used = 1;
-    while (escape.back() != '@' && used < w.size())
-      escape += " " + std::string(w[used++]);
-    cal = nullptr;
-    for (const calendar& c : calendars) {
-      if (equals_ignoring_case(escape, c.escape))
-        cal = &c;
-    }
-    if (!cal)
-      return std::nullopt;
-    w.erase(w.begin(), w.begin() + static_cast<long>(used));
-  }
-  bool before_christ = false;
-  if (!w.empty() &&
-      (equals_ignoring_case(w.back(), "B.C.") || equals_ignoring_case(w.back(), "BC") ||
-       equals_ignoring_case(w.back(), "(B.C.)"))) {
-    before_christ = true;
-    w.pop_back();
-  }
-  if (w.empty() || w.size() > 3 || !is_year(w.back(), cal == &calendars[0]))
-    return std::nullopt;
-  std::string out;
-  if (w.size() >= 2) {
-    const char* month = find_month(*cal, w[w.size() - 2]);
-    if (!month)
-      return std::nullopt;
-    if (w.size() == 3) {
-      std::string_view day = w[0];
-      if (!all_digits(day) || day.size() > 2)
-        return std::nullopt;
-      int n = day.size() == 1 ? day[0] - '0' : (day[0] - '0') * 10 + (day[1] - '0');
-      if (n < 1 || n > 31)
-        return std::nullopt;
-      if (day.size() == 2 && day[0] == '0')
-        day.remove_prefix(1);
-      out += day;
-      out += ' ';
-    }
-    out += month;
-    out += ' ';
-  }
-  out += w.back();
-  if (before_christ)
-    out += " BC";
-  out += cal->mark;
-  return out;
-}
-
-// The words before and after the first word equal to keyword; none when
-// it is missing or either side is empty.
-std::optional<std::pair<words, words>> split_at(const words& w, std::string_view keyword) {
-  for (size_t i = 1; i + 1 < w.size(); ++i) {
-    if (equals_ignoring_case(w[i], keyword))
-      return std::make_pair(words(w.begin(), w.begin() + static_cast<long>(i)),
-                            words(w.begin() + static_cast<long>(i) + 1, w.end()));
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> two_dates(const std::pair<words, words>& parts, const char* first,
-                                     const char* second) {
-  auto a = read_date(parts.first);
-  auto b = read_date(parts.second);
-  if (!a || !b)
-    return std::nullopt;
-  return first + *a + second + *b;
-}
-
-// A date phrase "(text)" gives its text.
-std::optional<std::string> read_phrase(std::string_view text) {
-  if (text.size() < 2 || text.front() != '(' || text.back() != ')')
-    return std::nullopt;
-  return std::string(text.substr(1, text.size() - 2));
-}
-
-struct prefix_word {
+struct keyword_words {
   const char* keyword;
   const char* words;
 };
 
-const prefix_word single_date_prefixes[] = {
-    {"ABT", "about "},  {"CAL", "calculated "}, {"EST", "estimated "},
-    {"BEF", "before "}, {"AFT", "after "},
+// What the words of a text that is no date stand for, when GEDCOM wrote them
+// (in capitals): no keyword or month abbreviation reaches the reader.
+const keyword_words loose_words[] = {
+    {"ABT", "about"},
+    {"CAL", "calculated"},
+    {"EST", "estimated"},
+    {"BEF", "before"},
+    {"AFT", "after"},
+    {"BET", "between"},
+    {"AND", "and"},
+    {"FROM", "from"},
+    {"TO", "to"},
+    {"INT", "interpreted as"},
+    {"BCE", "BC"},
+    {"B.C.", "BC"},
+    {"GREGORIAN", ""},
+    {"@#DGREGORIAN@", ""},
+    {"JULIAN", "(Julian)"},
+    {"@#DJULIAN@", "(Julian)"},
+    {"HEBREW", "(Hebrew)"},
+    {"@#DHEBREW@", "(Hebrew)"},
+    {"FRENCH_R", "(French Republican)"},
 };
 
-std::optional<std::string> read_date_value(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos)
-    return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-  if (auto phrase = read_phrase(text))
-    return phrase;
-  words w = split_words(text);
-  if (w.empty())
-    return std::nullopt;
-  words rest(w.begin() + 1, w.end());
-  for (const prefix_word& p : single_date_prefixes) {
-    if (equals_ignoring_case(w[0], p.keyword)) {
-      auto d = read_date(rest);
-      return d ? std::optional<std::string>(p.words + *d) : std::nullopt;
+// Each word of text that is a keyword or a month of a known calendar, in
+// capitals as GEDCOM writes them, in words; every other word as written.
+std::string loose_date_words(std::string_view text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+      ++i;
+    std::string_view word = text.substr(start, i - start);
+    std::string said(word);
+    bool capitals = !word.empty();
+    for (char c : word)
+      capitals = capitals && !is_ascii_lower(c);
+    if (capitals) {
+      for (const keyword_words& k : loose_words) {
+        if (word == k.keyword)
+          said = k.words;
+      }
+      if (const char* month = month_code_in_words(word))
+        said = month;
     }
+    out += said;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+      out += text[i++];
   }
-  if (equals_ignoring_case(w[0], "BET")) {
-    auto parts = split_at(rest, "AND");
-    return parts ? two_dates(*parts, "between ", " and ") : std::nullopt;
+  return out;
+}
+
+std::string year_words(const gedcom_date& d) {
+  std::string out(d.year);
+  if (d.before_christ)
+    out += " BC";
+  return out;
+}
+
+// "12 January 1900", "1 Tishrei 5700 (Hebrew)", "20 July"; a date of an
+// extension calendar as it was typed.
+std::string date_words(const gedcom_date& d) {
+  if (d.calendar == date_calendar::extension)
+    return loose_date_words(d.typed);
+  std::string out;
+  if (d.day)
+    out += std::to_string(d.day) + " ";
+  if (const char* month = month_in_words(d.calendar, d.month))
+    out += std::string(month) + " ";
+  else if (!d.extension_month.empty())
+    out += std::string(d.extension_month) + " ";
+  out += year_words(d);
+  while (!out.empty() && out.back() == ' ')
+    out.pop_back();
+  return out + calendar_mark(d.calendar);
+}
+
+// How each form of date is said, around its one or two dates.
+struct form_words {
+  date_form form;
+  const char* before;
+  const char* between;  // between the two dates of a range or period
+};
+
+const form_words forms[] = {
+    {date_form::exact, "", ""},
+    {date_form::about, "about ", ""},
+    {date_form::calculated, "calculated ", ""},
+    {date_form::estimated, "estimated ", ""},
+    {date_form::before, "before ", ""},
+    {date_form::after, "after ", ""},
+    {date_form::between, "between ", " and "},
+    {date_form::from, "from ", ""},
+    {date_form::to, "to ", ""},
+    {date_form::from_to, "from ", " to "},
+    {date_form::interpreted, "interpreted as ", ""},
+    {date_form::phrase, "", ""},
+};
+
+const form_words& words_of(date_form f) {
+  for (const form_words& w : forms) {
+    if (w.form == f)
+      return w;
   }
-  if (equals_ignoring_case(w[0], "FROM")) {
-    if (auto parts = split_at(rest, "TO"))
-      return two_dates(*parts, "from ", " to ");
-    auto d = read_date(rest);
-    return d ? std::optional<std::string>("from " + *d) : std::nullopt;
+  return forms[0];
+}
+
+// The value with each date said by say; empty when say gives nothing for
+// a date it needs.
+template <typename Say>
+std::string say_value(const date_value& v, Say say) {
+  const form_words& w = words_of(v.form);
+  std::string first = say(v.first);
+  if (first.empty())
+    return "";
+  std::string out = w.before + first;
+  if (*w.between) {
+    std::string second = say(v.second);
+    if (second.empty())
+      return "";
+    out += w.between + second;
   }
-  if (equals_ignoring_case(w[0], "TO")) {
-    auto d = read_date(rest);
-    return d ? std::optional<std::string>("to " + *d) : std::nullopt;
-  }
-  if (equals_ignoring_case(w[0], "INT")) {
-    // "INT 1900 (the flood)": the date, then the phrase it was read from.
-    size_t after_keyword = static_cast<size_t>(w[0].data() - text.data()) + w[0].size();
-    size_t open = text.find('(', after_keyword);
-    if (open == std::string_view::npos)
-      return std::nullopt;
-    size_t end = text.find_last_not_of(" \t") + 1;
-    auto phrase = read_phrase(text.substr(open, end - open));
-    auto d = read_date(split_words(text.substr(after_keyword, open - after_keyword)));
-    if (!phrase || !d)
-      return std::nullopt;
-    return "interpreted as " + *d + " (" + *phrase + ")";
-  }
-  return read_date(w);
+  return out;
 }
 
 }  // namespace
 
 std::string readable_date(std::string_view date) {
-  if (auto words = read_date_value(date))
-    return *words;
-  return std::string(date);
+  auto v = parse_date_value(date);
+  if (!v)
+    return loose_date_words(date);
+  if (v->form == date_form::phrase)
+    return std::string(v->phrase);
+  std::string out = say_value(*v, date_words);
+  if (!v->phrase.empty())
+    out += " (" + std::string(v->phrase) + ")";
+  return out;
 }
 
 std::string_view year_of(std::string_view date) {
@@ -265,17 +186,39 @@ std::string_view year_of(std::string_view date) {
   return {};
 }
 
+namespace {
+
+// The years of a date as a life span shows them, with their qualifier
+// ("about 1845", "between 1880 and 1890"); empty when it gives no year of
+// the Gregorian or Julian calendar.
+std::string life_span_part(const char* date) {
+  auto v = date ? parse_date_value(date) : std::nullopt;
+  if (!v || v->form == date_form::phrase)
+    return "";
+  date_value plain = *v;
+  if (plain.form == date_form::interpreted)
+    plain.form = date_form::exact;
+  return say_value(plain, [](const gedcom_date& d) {
+    return has_gregorian_year(d) ? year_words(d) : std::string();
+  });
+}
+
+}  // namespace
+
 std::string life_span(const char* birth_date, const char* death_date) {
-  std::string_view born = year_of(birth_date ? birth_date : "");
-  std::string_view died = year_of(death_date ? death_date : "");
+  std::string born = life_span_part(birth_date);
+  std::string died = life_span_part(death_date);
   if (born.empty() && died.empty())
     return "";
-  std::string out = "(";
-  out += born;
+  // Words around a year call for blanks around the dash between the two.
+  const bool spaced = born.find(' ') != std::string::npos || died.find(' ') != std::string::npos;
+  std::string out = "(" + born;
+  if (spaced && !born.empty())
+    out += " ";
   out += "\u2013";
-  out += died;
-  out += ")";
-  return out;
+  if (spaced && !died.empty())
+    out += " ";
+  return out + died + ")";
 }
 
 }  // namespace treeweft

@@ -46,6 +46,11 @@ TEST(LatestYear, DigitRunsAndKeywords) {
       {"(about 1900)", no_year},
       {"@#DHEBREW@ 5660", no_year},
       {"@#DFRENCH R@ 1 VEND 0010", no_year},
+      {"HEBREW 1 TSH 5460", no_year},  // the calendars of version 7 by keyword
+      {"FRENCH_R 1 VEND 1800", no_year},
+      {"ABT _MAYAN 1900", no_year},
+      {"1 TSH 5460", no_year},  // a month names its calendar itself
+      {"BET 1800 AND 1 VEND 1802", no_year},
       {"12 JAN 19", no_year},
       {"19001", no_year},  // five digits are no year
       {"", no_year},

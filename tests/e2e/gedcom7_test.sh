@@ -99,6 +99,29 @@ grep -qF 'Shared between husband and family.' "$tmp/reading-c/s0000001.htm" ||
   fail "the classic page lacks the shared note"
 grep -qi 'VOID' "$tmp/reading-c/s0000001.htm" && fail "the classic page shows a void pointer"
 
+# Dates of version 7 in words, with their phrases, SDATE deciding the
+# order of events; life spans keep their qualifiers and take no year of
+# another calendar.
+site dates-m -m "$fixtures/dates.ged"
+expect_text dates-m "5 January 1700 (Julian) (Twelfth Night)" "The Sunday after her birth" \
+  "(1700 – between 1750 and 1760)" "1 Tishrei 5460 (Hebrew)" "(– about 1780)" \
+  "11 Brumaire 8 (French Republican)" "(– estimated 1850)" "calculated 1800" \
+  "100 BC" "15 March 44 BC (Julian)" "(100 BC – 44 BC)" "_MAYAN 4 AHAU 8 CUMKU" \
+  "(– before 1600)" "before 1 January 1600" "from 1750 to 1760"
+refuse_text dates-m "5460–" "(1850" "(11" "(4"
+refuse_raw_words dates-m
+order=$(tr -d '\n' <"$(grep -l 'Ada WHITBY' "$tmp"/dates-m/p/*/*.htm)" |
+  grep -o '<tr><td>[A-Z][a-z]*</td>' | sed 's/<[^>]*>//g' | tr '\n' ' ')
+[ "$order" = "Birth Christening Emigration Death Burial " ] ||
+  fail "the events are not in the order of their SDATE and DATE lines: $order"
+
+# The remaining raw forms of older files in words too.
+site dates551-m -m "$fixtures/dates551.ged"
+expect_text dates551-m "8 March 1870/71" "20 July" "interpreted as 1900 (the year of the flood)" \
+  "1 Tishrei 5460 (Hebrew)" "about 3 Nivôse 10 (French Republican)" "32 December 1845" \
+  "(1870/71–1900)" "(– before 1845)" "(before 1845 – after 1900)"
+refuse_raw_words dates551-m
+
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
@@ -116,6 +139,7 @@ for ged in "$official"/*; do
   [ "${ged%.gdz}" = "$ged" ] || continue
   site "$name-c" "$ged" || continue
   site "$name-m" -m "$ged" || continue
+  refuse_raw_words "$name-m"
   # The shared notes that a person or family refers to, by their first line,
   # on the classic site, where no one is kept private.
   notes=()
