@@ -132,6 +132,10 @@ const char search_js[] = R"js(// Finds people by the words of their names. The d
 var treeweft_search = (function () {
   "use strict";
   var shown = 50;
+  // No name has words this long: a longer query or word is cut, so that a
+  // link with a huge query cannot hold the page (a word's shard is found
+  // by trying each of its beginnings).
+  var longestQuery = 1000, longestWord = 100;
   var config = null;
   var words = Object.create(null);
   var people = Object.create(null);
@@ -258,9 +262,15 @@ var treeweft_search = (function () {
 
   function run() {
     var query = new URLSearchParams(window.location.search).get("q") || "";
+    if (query.length > longestQuery) {
+      // Cut after a whole word where there is one.
+      query = query.slice(0, longestQuery);
+      var end = query.search(/\s\S*$/);
+      if (end > 0) query = query.slice(0, end);
+    }
     document.getElementById("q").value = query;
     if (!config || !query.trim()) return;
-    var wanted = fold(query);
+    var wanted = fold(query).map(function (w) { return w.slice(0, longestWord); });
     if (!wanted.length) { show(query, []); return; }
     var files = [];
     wanted.forEach(function (w) {

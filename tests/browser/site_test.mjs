@@ -110,20 +110,23 @@ async function checkSearch(page, dir) {
     { query: "zzzz", found: [] },
     { query: "clementine", found: [] },                                      // private: not in the data
     { query: "living", found: [] },
+    { query: "a".repeat(100000), found: [] },                               // answers at once
+    { query: "dreux ".repeat(20000), count: 5 },                             // a long query is cut
   ];
   for (const c of cases) {
+    const label = c.query.length > 40 ? `${c.query.slice(0, 12)}... (${c.query.length} letters)` : c.query;
     let got;
     try {
       got = await search(page, dir, c.query);
     } catch (e) {
-      fail(`search "${c.query}": no result shown (${e.message})`);
+      fail(`search "${label}": no result shown (${e.message})`);
       continue;
     }
     const want = c.found ?? null;
     if (want && JSON.stringify(got) !== JSON.stringify(want))
-      fail(`search "${c.query}": got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
+      fail(`search "${label}": got ${JSON.stringify(got)}, want ${JSON.stringify(want)}`);
     if (c.count !== undefined && got.length !== c.count)
-      fail(`search "${c.query}": ${got.length} results, want ${c.count}`);
+      fail(`search "${label}": ${got.length} results, want ${c.count}`);
   }
   // The box in the header of a person's page leads to the same results.
   const home = pathToFileURL(path.join(dir, "index.htm")).href;
