@@ -29,6 +29,7 @@ struct note_structure {
   const char* text = nullptr;
   continuation* cont = nullptr;
   note_structure* next = nullptr;
+  bool is_html = false;  // a MIME text/html line says the text is HTML
 };
 
 /// A place has no notes of its own: its NOTE selector gives none.

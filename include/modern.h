@@ -38,6 +38,9 @@ individual_record* spouse_in(const family_record* f);
 const char* path_to_top(const individual_record* r);
 /// The date in words, kept for the page.
 const char* readable_date_text(const char* date);
+/// The note as markup for a page: an HTML note through allowed_html, a
+/// plain one escaped with a line break before each continuation.
+std::string note_markup(const note_structure* note);
 /// The number of individuals from the node's first to its last, in decimal.
 const char* count_under(const index_node* n);
 /// The first letter of the surname of the node's first individual, upper case.

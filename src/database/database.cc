@@ -383,6 +383,10 @@ event_structure* process_event(node* np) {
 note_structure* process_note(node* np) {
   note_structure* note = db.notes.make();
   np->hook = note;
+  for (node* c = np->children; c && !note->is_html; c = c->siblings) {
+    if (c->tag_index < 0 && tag_word(c) == "MIME")
+      note->is_html = equals_ignoring_case(c->rest, "TEXT/HTML");
+  }
   node* line = next_cont(np->children);
   note->text = join_conc(np->rest, np->children, line);
   continuation* last = nullptr;

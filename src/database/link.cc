@@ -46,6 +46,7 @@ void resolve_notes(note_structure* note) {
     if (!target)
       continue;
     note->text = target->text;
+    note->is_html = target->is_html;
     if (!note->cont) {
       note->cont = target->cont;  // shared: continuations never change after building
       continue;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "ascii.h"
+#include "html_note.h"
 #include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
@@ -226,6 +227,29 @@ const char* path_to_top(const individual_record* r) {
 
 const char* readable_date_text(const char* date) {
   return date ? keep(readable_date(date)) : "";
+}
+
+std::string note_markup(const note_structure* note) {
+  if (!note)
+    return "";
+  std::string text = note->text ? note->text : "";
+  for (const continuation* c = note->cont; c; c = c->next) {
+    text += '\n';
+    text += c->text ? c->text : "";
+  }
+  if (note->is_html)
+    return allowed_html(text);
+  // A plain note: escaped, a line break for each continuation.
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "<br>\n";
+    else if (const char* entity = html_entity(c))
+      out += entity;
+    else
+      out += c;
+  }
+  return out;
 }
 
 const char* count_under(const index_node* n) {

@@ -87,25 +87,34 @@ namespace {
 
 // The notes of record `r`, a paragraph each with a line break before each
 // continuation; `i` and `j` are the subscripts.
-#define NOTE_PARAGRAPHS(r, i, j)      \
-  "!RESET " i                         \
-  "\n"                                \
-  "!WHILE " r ".NOTE[" i              \
-  "]\n"                               \
-  "<p class=\"note\">${" r ".NOTE[" i \
-  "].TEXT}\n"                         \
-  "!RESET " j                         \
-  "\n"                                \
-  "!WHILE " r ".NOTE[" i "].CONT[" j  \
-  "]\n"                               \
-  "<br>${" r ".NOTE[" i "].CONT[" j   \
-  "].TEXT}\n"                         \
-  "!INCREMENT " j                     \
-  "\n"                                \
-  "!END\n"                            \
-  "</p>\n"                            \
-  "!INCREMENT " i                     \
-  "\n"                                \
+// The notes of record `r`: a plain note as a paragraph with a line break
+// before each continuation, an HTML note with the markup it may keep; `i`
+// and `j` are the subscripts.
+#define NOTE_PARAGRAPHS(r, i, j)        \
+  "!RESET " i                           \
+  "\n"                                  \
+  "!WHILE " r ".NOTE[" i                \
+  "]\n"                                 \
+  "!IF " r ".NOTE[" i                   \
+  "].ISHTML\n"                          \
+  "<div class=\"note\">${" r ".NOTE[" i \
+  "].HTML}</div>\n"                     \
+  "!ELSE\n"                             \
+  "<p class=\"note\">${" r ".NOTE[" i   \
+  "].TEXT}\n"                           \
+  "!RESET " j                           \
+  "\n"                                  \
+  "!WHILE " r ".NOTE[" i "].CONT[" j    \
+  "]\n"                                 \
+  "<br>${" r ".NOTE[" i "].CONT[" j     \
+  "].TEXT}\n"                           \
+  "!INCREMENT " j                       \
+  "\n"                                  \
+  "!END\n"                              \
+  "</p>\n"                              \
+  "!ENDIF\n"                            \
+  "!INCREMENT " i                       \
+  "\n"                                  \
   "!END\n"
 
 }  // namespace

@@ -56,6 +56,11 @@ void set(index_node* r) {
   interp.current_value.index = r;
   interp.current_type = T_INDEX;
 }
+// Markup made here, written as it is: a URL is the one such value.
+void set_markup(std::string markup) {
+  interp.current_url = std::move(markup);
+  interp.current_type = T_URL;
+}
 
 // One selector of a kind of record; r may be absent.
 template <typename R>
@@ -189,6 +194,8 @@ const selector<note_structure> note_selectors[] = {
     {"TEXT", [](note_structure* r) { set(r ? r->text : nullptr); }},
     {"NEXT", [](note_structure* r) { set(r ? r->next : nullptr); }},
     {"CONT", [](note_structure* r) { set(r ? r->cont : nullptr); }},
+    {"ISHTML", [](note_structure* r) { set_integer(r && r->is_html); }},
+    {"HTML", [](note_structure* r) { set_markup(note_markup(r)); }},
 };
 
 const selector<source_record> source_selectors[] = {

@@ -122,6 +122,18 @@ expect_text dates551-m "8 March 1870/71" "20 July" "interpreted as 1900 (the yea
   "(1870/71–1900)" "(– before 1845)" "(before 1845 – after 1900)"
 refuse_raw_words dates551-m
 
+# Notes in HTML keep the markup they may, plain ones are escaped.
+site notes-m -m "$fixtures/notes.ged"
+page=$(cat "$tmp"/notes-m/p/*/*.htm)
+for markup in '<b>composer</b>' 'Pianist &amp; ' '<a href="https://example.com/clara">her works</a>' \
+  '<ul><li>Married Robert</li><li><i>Eight</i> children</li></ul>' 'Leipzig' \
+  'Plain text keeps &lt;b&gt;its&lt;/b&gt; signs &amp; says so.'; do
+  grep -qF -- "$markup" <<<"$page" || fail "notes: '$markup' is not in the page"
+done
+for markup in '<script' 'taken' 'onclick' '&amp;amp;' '<table><tr>' '<td>Leipzig'; do
+  grep -qF -- "$markup" <<<"$page" && fail "notes: '$markup' is in the page"
+done
+
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
