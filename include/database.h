@@ -216,7 +216,10 @@ struct database_state {
   // being read (all reading messages come first), when hold_messages is set.
   bool hold_messages = false;
   std::string held_messages;
-  std::vector<privacy_lines> lines_for_privacy;                        // under -l, in input order
+  std::vector<privacy_lines> lines_for_privacy;  // under -l, in input order
+  // The surname each private individual had before its name was redacted
+  // ("" for none), which the surname pages count; -l omit keeps none.
+  std::vector<const char*> private_surnames;
   std::unordered_map<const struct xref*, const char*> citation_pages;  // see page_of
   // The PHRASE texts of a family's "CHIL @VOID@" lines: children with no record.
   std::unordered_map<const family_record*, continuation*> child_phrases;

@@ -45,6 +45,11 @@ std::string note_markup(const note_structure* note);
 const char* count_under(const index_node* n);
 /// The first letter of the surname of the node's first individual, upper case.
 const char* surname_initial(const index_node* n);
+/// The initial page of a surname entry of the modern index, from the top
+/// of the site; "" for any other node.
+const char* initial_page_url(const index_node* n);
+/// The first page of a surname entry of the modern index; "" for others.
+const char* surname_page_url(const index_node* n);
 /// 1 when the initial differs from that of the node before it.
 int16_t starts_initial(const index_node* n);
 
@@ -68,6 +73,17 @@ std::string individual_text(individual_record* r, const char* name);
 std::string collapse_blanks(const std::string& name);
 /// True when r is presumed living under -l.
 bool is_private_person(const individual_record* r);
+
+/// The URL of r's page from the top of the site.
+std::string url_from_top(individual_record* r);
+/// Writes a file of the site at path, with its "Creating" line; false, after
+/// a message, when it could not be made.
+bool write_site_file(const std::string& path, const std::string& text);
+
+/// The head of a page one folder below the top, up to <main>, and the end
+/// of every page, as the built-in templates write them.
+extern const char* const modern_head_one_down;
+extern const char* const modern_page_tail;
 
 /// Writes style.css, search.htm and the search script. False when a file
 /// could not be written.

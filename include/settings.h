@@ -47,6 +47,7 @@ struct settings_state {
   bool list_private = false;                  // -L
   const char* output_directory = nullptr;     // -o; null: the working directory
   int16_t jobs = 0;                           // -j: page-writing threads; 0: one per CPU
+  const char* language = nullptr;             // -I; null: from the environment under -m
 };
 
 extern settings_state settings;

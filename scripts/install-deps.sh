@@ -5,8 +5,9 @@
 #   scripts/install-deps.sh --tests  also GoogleTest and the tools the tests use
 set -eu
 
-# The compiler and build tools, and FLTK for the window program.
-packages="g++ cmake ninja-build libfltk1.3-dev"
+# The compiler and build tools, FLTK for the window program and ICU for
+# the collation of names.
+packages="g++ cmake ninja-build libfltk1.3-dev libicu-dev"
 case "${1:-}" in
   "") ;;
   --tests)

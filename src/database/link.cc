@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "collation.h"
 #include "database.h"
 #include "helpers.h"
 #include "work_shares.h"
@@ -153,6 +154,26 @@ void stable_sort_in_shares(std::vector<T>& v, int threads, Less less) {
   }
 }
 
+// The name order of the modern site, as a key that memcmp compares: public
+// people with a surname, by the collation of the surname and then of the
+// whole name; public people without a surname; those without a NAME line;
+// then the private people, who are counted, not listed, by the index. The
+// name's own bytes last, so that only equal names compare equal.
+void append_collated_sort_key(std::string& keys, const individual_record* r) {
+  const name_structure* name = r->personal_name;
+  const char group = r->is_private ? 3 : !name ? 2 : !*name->surname ? 1 : 0;
+  keys += group;
+  if (!name)
+    return;
+  if (group == 0) {
+    append_collation_key(keys, name->surname);
+    keys += '\0';
+  }
+  append_collation_key(keys, name->name);
+  keys += '\0';
+  keys.append(name->name, strlen(name->name) + 1);
+}
+
 struct sort_entry {
   uint64_t prefix;  // the key's first eight bytes, big-endian, zero-padded
   size_t offset;    // of the key in the buffer of keys
@@ -173,13 +194,19 @@ void sort_by_name(std::vector<individual_record*>& individuals, int threads) {
                    strlen(name->name)
              : 1;
   }
+  const bool collated = collation_on();
+  if (collated)
+    room *= 4;  // a collation key takes a few bytes a letter
   std::string keys;
   keys.reserve(room);
   std::vector<sort_entry> entries;
   entries.reserve(individuals.size());
   for (individual_record* r : individuals) {
     size_t offset = keys.size();
-    append_sort_key(keys, r);
+    if (collated)
+      append_collated_sort_key(keys, r);
+    else
+      append_sort_key(keys, r);
     entries.push_back({0, offset, keys.size() - offset, r});
   }
   for (sort_entry& e : entries) {

@@ -254,6 +254,8 @@ name_structure* placeholder_name(const char* surname) {
 
 void redact_individual(individual_record* r) {
   r->is_private = true;
+  if (settings.privacy != privacy_mode::omit)
+    db.private_surnames.push_back(r->personal_name ? r->personal_name->surname : "");
   if (r->extras) {
     r->extras->title = r->extras->refn = r->extras->rfn = r->extras->afn = nullptr;
     r->extras->uid = nullptr;  // the same in every export: it would name the person

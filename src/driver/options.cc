@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "ascii.h"
+#include "collation.h"
 #include "driver.h"
+#include "languages.h"
 #include "modern.h"
 #include "output.h"
 #include "platform.h"
@@ -18,7 +20,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrm";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrmI:";
 
 void print_help() {
   printf(
@@ -61,6 +63,8 @@ void print_help() {
       " -k\t\t\tStable page names: one file per person, named by its key.\n"
       " -r\t\t\tRemove the files of the last -r run that this run did not write.\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
+      " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
+      "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
 }
 
@@ -107,6 +111,19 @@ void charset_option(const char* name) {
     finish(1);
   }
   settings.convert_to_utf8 = 1;
+}
+
+// -I: one of the built-in languages; anything else ends the run.
+const char* language_option(const char* name) {
+  const char* code = built_in_language(name);
+  if (code && code == std::string_view(name))
+    return code;
+  fprintf(stderr, "Unknown language '%s'\n", name);
+  fputs("Languages:", stderr);
+  for (const char* l : built_in_languages)
+    fprintf(stderr, " %s", l);
+  fputs("\n", stderr);
+  finish(1);
 }
 
 // -s: the arguments up to the next one that begins with "-".
@@ -245,6 +262,9 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'L':
       settings.list_private = true;
       break;
+    case 'I':
+      settings.language = language_option(driver.optarg);
+      break;
     default:  // '?', ':'
       usage(stderr, program);
       finish(1);
@@ -278,6 +298,11 @@ void derive_settings() {
     if (settings.privacy == privacy_mode::off)
       settings.privacy = privacy_mode::living;
     settings.stable_names = true;
+    if (!settings.language)
+      settings.language = language_of_environment(std::getenv("LC_ALL"), std::getenv("LANG"));
+    // One page of the index, the home page: the surname pages take over.
+    settings.index_width = 0;
+    use_collation(settings.language);
   }
   int page_depth = settings.indivs_per_directory != 0 ? 1 : 0;
   if (settings.stable_names) {

@@ -24,6 +24,7 @@
 #include "settings.h"
 #include "stable_names.h"
 #include "stale_files.h"
+#include "surname_index.h"
 #include "template_analysis.h"
 
 namespace treeweft {
@@ -146,7 +147,9 @@ void write_output() {
   prepare_person_cache();
   if (settings.generate_index) {
     index_individuals();
-    index_surnames(db.index_root);
+    // The modern index has its surnames already, counted with the files.
+    if (!modern_index_wanted())
+      index_surnames(db.index_root);
   }
   // Page names under -k, and their warnings, are settled before any page,
   // whichever thread writes it.
@@ -259,6 +262,8 @@ void run(int argc, char** argv) {
   // Omitted individuals have no place in the index.
   settings.index_depth =
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
+  if (modern_index_wanted())
+    index_modern_surnames();
   progress.files_to_write = count_output_files();
 
   write_output();

@@ -16,6 +16,7 @@
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "readable_date.h"
+#include "surname_index.h"
 
 namespace treeweft {
 
@@ -265,6 +266,9 @@ const char* count_under(const index_node* n) {
 }
 
 const char* surname_initial(const index_node* n) {
+  // The modern index files surnames under the initials of its language.
+  if (group_of(n))
+    return keep(initial_text_of(n));
   std::string initial(initial_of(n));
   if (initial.empty())
     return "?";  // names without a surname gather under one sign
@@ -292,6 +296,14 @@ int16_t starts_initial(const index_node* n) {
     }
   }
   return starts.count(n) ? 1 : 0;
+}
+
+const char* initial_page_url(const index_node* n) {
+  return keep(initial_page_of(n));
+}
+
+const char* surname_page_url(const index_node* n) {
+  return keep(surname_page_of(n));
 }
 
 const char* event_label(const event_structure* e) {

@@ -119,6 +119,9 @@ namespace {
 
 }  // namespace
 
+const char* const modern_head_one_down = PAGE_HEAD("../");
+const char* const modern_page_tail = PAGE_TAIL;
+
 const char* const modern_individual_template =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
@@ -224,60 +227,31 @@ const char* const modern_individual_template =
     "!INCLUDE @.inc\n"
     "</article>\n" PAGE_TAIL;
 
+// The home page: the number of people and the bar of initials, each to the
+// page of its surnames.
 const char* const modern_index_template =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
     "<head>\n"
-    "!IF @.PARENT.PARENT\n"
-    "<title>People ${@.PARENT.FIRST.FULLNAME} to ${@.PARENT.LAST.FULLNAME}</title>\n"
-    "!ELSE\n"
-    "<title>Family tree</title>\n"
-    "!ENDIF\n" PAGE_HEAD("")
-    "!IF @.PARENT.PARENT\n"
-    "<h1>People</h1>\n"
-    "<nav class=\"pager\">\n"
-    "<a href=\"${@.PARENT.PARENT.&}\">Up</a>\n"
-    "!IF @.PARENT.PREV\n"
-    "<a href=\"${@.PARENT.PREV.&}\">Previous</a>\n"
-    "!ENDIF\n"
-    "!IF @.PARENT.NEXT\n"
-    "<a href=\"${@.PARENT.NEXT.&}\">Next</a>\n"
-    "!ENDIF\n"
-    "</nav>\n"
-    "!ELSE\n"
+    "<title>Family tree</title>\n" PAGE_HEAD("")
     "<h1>Family tree</h1>\n"
     "!IF @\n"
     "<p class=\"count\">${@.PARENT.COUNT} people</p>\n"
+    "!IF @.INITIALS\n"
     "<h2>Surnames</h2>\n"
     "<nav class=\"letters\">\n"
     "!RESET i\n"
     "!WHILE @.INITIALS[i]\n"
-    "<a href=\"surnames.htm#initial-${@.INITIALS[i].INITIAL}\">${@.INITIALS[i].INITIAL}</a>\n"
+    "<a href=\"${@.INITIALS[i].INITIALPAGE}\">${@.INITIALS[i].INITIAL}</a>\n"
     "!INCREMENT i\n"
     "!END\n"
     "</nav>\n"
-    "<h2>People</h2>\n"
+    "!ENDIF\n"
     "!ELSE\n"
     "<p class=\"count\">This family tree has no people.</p>\n"
-    "!ENDIF\n"
-    "!ENDIF\n"
-    "!IF @\n"
-    "<ul class=\"index\">\n"
-    "!WHILE @\n"
-    "!IF @.CHILDREN\n"
-    "<li><a href=\"${@.&}\">${@.FIRST.FULLNAME} to ${@.LAST.FULLNAME}</a></li>\n"
-    "!ELSE\n"
-    "<li id=\"${@.FIRST.XREF}\"><a href=\"${@.FIRST.&}\">${@.FIRST.FULLNAME}</a>\n"
-    "!IF @.FIRST.LIFESPAN\n"
-    " <span class=\"life\">${@.FIRST.LIFESPAN}</span>\n"
-    "!ENDIF\n"
-    "</li>\n"
-    "!ENDIF\n"
-    "!NEXT\n"
-    "!END\n"
-    "</ul>\n"
     "!ENDIF\n" PAGE_TAIL;
 
+// Every surname with its count, under its initial, each to its own page.
 const char* const modern_surname_template =
     "<!DOCTYPE html>\n"
     "<html lang=\"en\">\n"
@@ -287,15 +261,15 @@ const char* const modern_surname_template =
     "<nav class=\"letters\">\n"
     "!RESET i\n"
     "!WHILE @.INITIALS[i]\n"
-    "<a href=\"#initial-${@.INITIALS[i].INITIAL}\">${@.INITIALS[i].INITIAL}</a>\n"
+    "<a href=\"${@.INITIALS[i].INITIALPAGE}\">${@.INITIALS[i].INITIAL}</a>\n"
     "!INCREMENT i\n"
     "!END\n"
     "</nav>\n"
     "!WHILE @\n"
     "!IF @.NEWINITIAL\n"
-    "<h2 id=\"initial-${@.INITIAL}\">${@.INITIAL}</h2>\n"
+    "<h2>${@.INITIAL}</h2>\n"
     "!ENDIF\n"
-    "<p class=\"surname\"><a href=\"${@.PARENT.&}#${@.FIRST.XREF}\">\n"
+    "<p class=\"surname\"><a href=\"${@.SURNAMEPAGE}\">\n"
     "!IF @.FIRST.SURNAME\n"
     "${@.FIRST.SURNAME}\n"
     "!ELSE\n"

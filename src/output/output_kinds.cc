@@ -15,6 +15,7 @@
 #include "output.h"
 #include "settings.h"
 #include "stale_files.h"
+#include "surname_index.h"
 
 namespace treeweft {
 
@@ -281,6 +282,17 @@ void plan_search_data(output_plan& out) {
   one_batch(out, page_batch::top_folder, [](page_stream&) { write_search_data(); });
 }
 
+// The modern index: a page per initial and per surname, written on the main
+// thread once the pages are out, like the other files of the modern site.
+void surname_index_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("initials/", name_token::any));
+  out.push_back(literal_name("surnames/", name_token::any));
+}
+
+void plan_surname_index_pages(output_plan& out) {
+  one_batch(out, page_batch::top_folder, [](page_stream&) { write_surname_index_pages(); });
+}
+
 // The list, and the writer's own files beside it.
 void stale_list_names(std::vector<name_pattern>& out) {
   out.push_back(literal_name(".treeweft", name_token::any));
@@ -298,6 +310,8 @@ const output_kind kinds[] = {
     {"GENDEX.txt", gendex_wanted, one_file, gendex_names, no_template, plan_gendex, false},
     {"individual files", always, count_individual_files, individual_names, individual_text,
      plan_individual_files, false},
+    {"initial and surname pages", modern_index_wanted, count_surname_index_pages,
+     surname_index_names, no_template, plan_surname_index_pages, true},
     {"stylesheet, search page and script", modern_wanted, counted_when_written, site_asset_names,
      no_template, plan_site_assets, true},
     {"search data", modern_wanted, counted_when_written, search_data_names, no_template,

@@ -241,6 +241,8 @@ const selector<index_node> index_selectors[] = {
     {"NEWINITIAL", [](index_node* r) { set_integer(starts_initial(r)); }},
     {"SURNAMES", [](index_node*) { set(db.surname_head); }},
     {"INITIALS", [](index_node*) { set(initials_list()); }},
+    {"INITIALPAGE", [](index_node* r) { set(initial_page_url(r)); }},
+    {"SURNAMEPAGE", [](index_node* r) { set(surname_page_url(r)); }},
 };
 
 // Calls act(table, member, unrecognized) with the selector table of type,

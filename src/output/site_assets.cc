@@ -294,6 +294,8 @@ var treeweft_search = (function () {
 })();
 )js";
 
+}  // namespace
+
 std::string url_from_top(individual_record* r) {
   const value saved_value = interp.current_value;
   const record_type saved_type = interp.current_type;
@@ -309,7 +311,7 @@ std::string url_from_top(individual_record* r) {
   return url;
 }
 
-bool write_file(const std::string& path, const std::string& text) {
+bool write_site_file(const std::string& path, const std::string& text) {
   print_creating(path);
   output_file f;
   write_result result = write_output_file(f, path, text);
@@ -318,14 +320,12 @@ bool write_file(const std::string& path, const std::string& text) {
   return result == write_result::written || result == write_result::unchanged;
 }
 
-}  // namespace
-
 bool write_site_assets() {
   progress.files_to_write += 3;  // counted when written, with the search data
-  bool ok = write_file("style.css", style_css);
-  ok = write_file("search.htm", search_htm) && ok;
+  bool ok = write_site_file("style.css", style_css);
+  ok = write_site_file("search.htm", search_htm) && ok;
   create_output_directory("search");
-  return write_file("search/search.js", search_js) && ok;
+  return write_site_file("search/search.js", search_js) && ok;
 }
 
 bool write_search_data() {
@@ -339,7 +339,7 @@ bool write_search_data() {
   progress.files_to_write += static_cast<long>(search.size());  // known only now
   bool ok = true;
   for (const search_file& f : search)
-    ok = write_file("search/" + f.first, f.second) && ok;
+    ok = write_site_file("search/" + f.first, f.second) && ok;
   return ok;
 }
 

@@ -140,14 +140,18 @@ async function checkSearch(page, dir) {
 }
 
 async function screenshots(page, dir, shots) {
-  const index = fs.readFileSync(path.join(dir, "index.htm"), "utf8");
-  const person = index.match(/<a href="([^"]+)">Jean DE DREUX<\/a>/);
+  // Two clicks from home: the initial, then the surname with its people.
+  const read = (file) => fs.readFileSync(path.join(dir, file), "utf8");
+  const initial = read("index.htm").match(/<a href="([^"]+)">D<\/a>/);
+  const surname = initial && read(initial[1]).match(/<a href="\.\.\/([^"]+)">DE DREUX<\/a>/);
+  const person = surname && read(surname[1]).match(/<a href="\.\.\/([^"]+)">Jean DE DREUX<\/a>/);
   if (!person) {
-    fail("the home page does not list Jean de Dreux");
+    fail("Jean de Dreux is not two clicks from the home page");
     return;
   }
   const targets = {
     home: path.join(dir, "index.htm"),
+    surname: path.join(dir, surname[1]),
     person: path.join(dir, person[1]),
     search: path.join(dir, "search.htm"),
   };
