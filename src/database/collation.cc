@@ -2,6 +2,8 @@
 // for the run's language, made once before the names are sorted.
 #include "collation.h"
 
+#ifdef TREEWEFT_ICU
+
 #include <unicode/alphaindex.h>
 #include <unicode/coll.h>
 #include <unicode/uchar.h>
@@ -125,3 +127,49 @@ std::string initial_label(int number) {
 }
 
 }  // namespace treeweft
+
+#else
+
+// Without ICU (a build for a system that lacks it): names sort by their
+// bytes and file under the letters A to Z.
+namespace treeweft {
+
+namespace {
+bool collation_set = false;
+}
+
+bool use_collation(const char*) {
+  collation_set = true;
+  return true;
+}
+
+bool collation_on() {
+  return collation_set;
+}
+
+void append_collation_key(std::string& out, std::string_view text) {
+  for (unsigned char c : text)
+    out += static_cast<char>(c == 0xFF ? 0xFF : c + 1);
+}
+
+int initial_number(std::string_view surname) {
+  for (char c : surname) {
+    if (c >= 'A' && c <= 'Z')
+      return c - 'A';
+    if (c >= 'a' && c <= 'z')
+      return c - 'a';
+  }
+  return 26;
+}
+
+int initial_count() {
+  return 27;
+}
+
+std::string initial_label(int number) {
+  return number >= 0 && number < 26 ? std::string(1, static_cast<char>('A' + number)) : "\u2026";
+}
+
+}  // namespace treeweft
+
+#endif
