@@ -47,6 +47,7 @@ struct output_file {
   unsigned mode = 0;              // that file's permissions, which its replacement keeps (0: none)
   int temporary = -1;             // the new file the bytes go to, once made
   std::string temporary_path;     // its temporary name; empty while it has none
+  int temporary_slot = -1;        // where a stop signal finds that name
   unsigned long long handed = 0;  // bytes handed over so far
   int error = 0;                  // why the file was not made, or the first write that failed
   bool lost = false;              // no new file could be made for it
@@ -95,6 +96,16 @@ void print_creating(const std::string& path);
 /// Creates the directory at the site path `path`. An existing one is fine and
 /// a failure is not reported: the pages that then cannot be created are.
 void create_output_directory(const std::string& path);
+
+/// The lock file of the output folder, held while a run writes into it.
+inline constexpr const char* lock_file_name = ".treeweft-lock";
+
+/// Takes the output folder for this run: false when another run holds it.
+/// Where the folder cannot be locked at all, the run goes on without.
+bool take_output_folder();
+
+/// Gives the output folder up, removing its lock file.
+void release_output_folder();
 
 /// Flushes and closes standard output; on failure reports
 /// "Failed to write stdout: <error>" and marks the run as failed.

@@ -37,6 +37,7 @@ const char notice_string[] =
     "The conditions for copying it are in the file COPYING.\n";
 
 void finish(int status) {
+  release_output_folder();
   finish_standard_output();
   fflush(stderr);
   exit(status != 0 ? status : output_status());
@@ -215,6 +216,7 @@ int compute_index_depth(int total, int width) {
 
 void run(int argc, char** argv) {
   std::set_new_handler(out_of_memory);
+  report_file_size_limit_as_error();
   validate_tags_tables();
   driver.stdin_is_terminal = is_console(0);
   driver.stderr_is_terminal = is_console(2);
@@ -233,6 +235,14 @@ void run(int argc, char** argv) {
   if (settings.print_template)
     print_template(settings.print_template);
   make_output_directory();
+  // One run at a time writes into a folder; a second would leave links to
+  // pages the first removes.
+  remove_kept_names_on_stop_signals();
+  if (!take_output_folder()) {
+    fprintf(stderr, "Another run is writing %s\n",
+            settings.output_directory ? settings.output_directory : ".");
+    finish(1);
+  }
 
   read_inputs(argc, argv);
   if (reader.records_read == 0)

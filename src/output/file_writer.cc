@@ -59,16 +59,43 @@ std::string temporary_beside(const std::string& path) {
   return name;
 }
 
+// Gives f's new file the temporary name `name`, which a stop signal
+// removes until the name is given up.
+void keep_temporary_name(output_file& f, std::string name) {
+  f.temporary_path = std::move(name);
+  f.temporary_slot = keep_name_to_remove(f.temporary_path);
+}
+
+// The temporary name is gone: renamed over the page, or removed.
+void forget_temporary_name(output_file& f) {
+  forget_name_to_remove(f.temporary_slot);
+  f.temporary_slot = -1;
+}
+
+void remove_temporary(output_file& f) {
+  if (f.temporary_path.empty())
+    return;
+  remove_file(f.temporary_path);
+  forget_temporary_name(f);
+}
+
 // Makes f's temporary file; O_EXCL refuses any existing name, a symbolic
 // link included. False, with errno set, when none can be made.
 bool create_temporary(output_file& f) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    f.temporary_path = temporary_beside(f.target);
+    std::string name = temporary_beside(f.target);
+    // Kept before the file exists, so that no moment is left uncovered.
+    keep_temporary_name(f, name);
     f.temporary = create_new_file(f.temporary_path, f.mode);
     if (f.temporary >= 0)
       return true;
-    if (errno != EEXIST)
+    const int error = errno;
+    forget_temporary_name(f);
+    f.temporary_path.clear();
+    if (error != EEXIST) {
+      errno = error;
       return false;
+    }
   }
   return false;
 }
@@ -156,8 +183,7 @@ write_result not_created(output_file& f, int error) {
   close_existing(f);
   if (f.temporary >= 0) {
     close_file(f.temporary);
-    if (!f.temporary_path.empty())
-      remove_file(f.temporary_path);
+    remove_temporary(f);
     f.temporary = -1;
   }
   note_failed_file(f);
@@ -170,8 +196,7 @@ write_result failed_write(output_file& f, int error) {
   if (f.temporary >= 0)
     close_file(f.temporary);
   f.temporary = -1;
-  if (!f.temporary_path.empty())
-    remove_file(f.temporary_path);
+  remove_temporary(f);
   console_printf("Failed to write %s: %s\n", f.path.c_str(), std::strerror(error));
   note_failed_file(f);
   return write_result::failed;
@@ -186,9 +211,10 @@ write_result rename_temporary(output_file& f) {
     return failed_write(f, errno);
   if (!replace_file(f.temporary_path, f.target)) {
     const int error = errno;
-    remove_file(f.temporary_path);
+    remove_temporary(f);
     return not_created(f, error);
   }
+  forget_temporary_name(f);
   return write_result::written;
 }
 
@@ -208,11 +234,13 @@ write_result name_unnamed(output_file& f) {
   }
   // Each temporary name that is taken fails with EEXIST too.
   for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
-    std::string name = temporary_beside(f.target);
-    if (link_unnamed(f.temporary, name)) {
-      f.temporary_path = std::move(name);
+    keep_temporary_name(f, temporary_beside(f.target));
+    if (link_unnamed(f.temporary, f.temporary_path))
       return rename_temporary(f);
-    }
+    const int error = errno;
+    forget_temporary_name(f);
+    f.temporary_path.clear();
+    errno = error;
   }
   const int unnamed = f.temporary;
   f.temporary = -1;
@@ -228,9 +256,15 @@ write_result name_unnamed(output_file& f) {
 }
 
 // The bytes handed over so far differ from the existing file's: from now on
-// they go to a temporary file, which starts with the part that was equal.
+// they go to a new file, which starts with the part that was equal. It has
+// no name until it is whole, where the system allows (else a temporary one).
 void start_replacing(output_file& f) {
-  if (!create_temporary(f)) {
+  if (create_unnamed(f)) {
+    if (f.mode)
+      set_permissions(f.temporary, f.mode);
+    if (!copy_start(f.existing, f.temporary, f.handed))
+      f.error = errno;
+  } else if (!create_temporary(f)) {
     f.lost = true;
     f.error = errno;
   } else if (!copy_start(f.existing, f.temporary, f.handed))
@@ -349,6 +383,31 @@ void print_creating(const std::string& path) {
 
 void create_output_directory(const std::string& path) {
   make_folder(output_path(path));
+}
+
+namespace {
+struct output_folder_lock {
+  int fd = -1;
+  std::string path;
+  int slot = -1;  // the lock file goes on a stop signal too
+} folder_lock;
+}  // namespace
+
+bool take_output_folder() {
+  folder_lock.path = output_path(lock_file_name);
+  folder_lock.fd = take_folder_lock(folder_lock.path);
+  if (folder_lock.fd < 0)
+    return errno != EWOULDBLOCK;
+  folder_lock.slot = keep_name_to_remove(folder_lock.path);
+  return true;
+}
+
+void release_output_folder() {
+  if (folder_lock.fd < 0)
+    return;
+  release_folder_lock(folder_lock.fd, folder_lock.path);
+  forget_name_to_remove(folder_lock.slot);
+  folder_lock = {};
 }
 
 void finish_standard_output() {

@@ -13,6 +13,7 @@
 #include "file_writer.h"
 #include "gedcom.h"
 #include "platform.h"
+#include "progress.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -22,6 +23,12 @@ namespace {
 struct produced_files_state {
   std::mutex lock;
   std::unordered_set<std::string> paths;
+  // The list on disk names, before a file is made, every file the run
+  // makes: the old list with each new name added as it comes, so that the
+  // files of a run that is stopped are still found by the next.
+  bool list_read = false;
+  std::unordered_set<std::string> listed;  // the names the list on disk holds
+  int append = -1;                         // the list, open for appending
 };
 
 produced_files_state& produced() {
@@ -70,6 +77,86 @@ void remove_entry(int root, const std::string& entry) {
   }
 }
 
+// Reads the list as the last run left it and opens it for adding names.
+void open_list(produced_files_state& state) {
+  state.list_read = true;
+  page_stream old_list;
+  read_output_file(file_list_name, old_list);
+  for (std::string& entry : read_file_list(old_list.bytes()))
+    state.listed.insert(std::move(entry));
+  state.append = open_to_append(output_path(file_list_name));
+  // A run stopped while it added a name may have left half a line.
+  if (state.append >= 0 && old_list.size && old_list.bytes().back() != '\n')
+    write_all(state.append, "\n");
+}
+
+void close_list(produced_files_state& state) {
+  if (state.append >= 0)
+    close_file(state.append);
+  state.append = -1;
+  state.list_read = false;
+  state.listed.clear();
+}
+
+// Whether name is that of a temporary file of the writer: ".treeweft-",
+// a process number, "-", a count and ".tmp".
+bool is_temporary_name(std::string_view name, std::string_view own_process) {
+  constexpr std::string_view head = ".treeweft-", tail = ".tmp";
+  if (!name.starts_with(head) || !name.ends_with(tail))
+    return false;
+  name = name.substr(head.size(), name.size() - head.size() - tail.size());
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash == name.npos || dash + 1 == name.size() ||
+      name.find_first_not_of("0123456789-") != name.npos || name.rfind('-') != dash)
+    return false;
+  return name.substr(0, dash) != own_process;
+}
+
+// Removes the temporary files that runs stopped before they could rename
+// them left in the folder `folder` (a listable path, or "" for the output
+// folder itself). The output folder is this run's alone, so a temporary of
+// any other process is one that no running process will rename.
+void remove_temporaries(int root, const std::string& folder) {
+  std::vector<int> folders{root};
+  if (!folder.empty()) {
+    for (const std::string& part : parts_of(folder)) {
+      int fd = open_folder_in(folders.back(), part);
+      if (fd < 0)
+        break;
+      folders.push_back(fd);
+    }
+  }
+  std::vector<std::string> names;
+  const std::string own_process = std::to_string(process_number());
+  if (folders.size() == (folder.empty() ? 1 : parts_of(folder).size() + 1) &&
+      list_folder_in(folders.back(), names)) {
+    for (const std::string& name : names) {
+      if (!is_temporary_name(name, own_process) ||
+          status_in(folders.back(), name).kind != file_kind::regular)
+        continue;
+      const std::string path = folder.empty() ? name : folder + "/" + name;
+      std::fprintf(stderr, "Removing %s\n", path.c_str());
+      if (!remove_file_in(folders.back(), name))
+        std::fprintf(stderr, "Failed to remove %s: %s\n", path.c_str(), std::strerror(errno));
+    }
+  }
+  for (size_t i = 1; i < folders.size(); ++i)
+    close_folder(folders[i]);
+}
+
+// The folders that hold the entries, each once, the output folder first.
+std::vector<std::string> folders_of(const std::vector<std::string>& entries) {
+  std::vector<std::string> folders{""};
+  for (const std::string& entry : entries) {
+    const size_t slash = entry.rfind('/');
+    if (slash != entry.npos)
+      folders.push_back(entry.substr(0, slash));
+  }
+  std::sort(folders.begin() + 1, folders.end());
+  folders.erase(std::unique(folders.begin() + 1, folders.end()), folders.end());
+  return folders;
+}
+
 }  // namespace
 
 void note_produced_file(const std::string& path) {
@@ -78,6 +165,12 @@ void note_produced_file(const std::string& path) {
   produced_files_state& state = produced();
   std::lock_guard<std::mutex> hold(state.lock);
   state.paths.insert(path);
+  if (!is_listable_path(path))
+    return;
+  if (!state.list_read)
+    open_list(state);
+  if (state.append >= 0 && state.listed.insert(path).second)
+    write_all(state.append, path + "\n");
 }
 
 bool is_listable_path(std::string_view path) {
@@ -103,13 +196,19 @@ std::vector<std::string> read_file_list(std::string_view text) {
 }
 
 void remove_stale_files() {
+  produced_files_state& state = produced();
+  {
+    std::lock_guard<std::mutex> hold(state.lock);
+    close_list(state);
+  }
   if (reader.input_failed) {
-    // The people of an input that was not read would lose their pages.
+    // The people of an input that was not read would lose their pages; the
+    // list keeps naming every file, for a later run.
     std::fputs("No file removed, as an input could not be read\n", stderr);
     file_writer.failed = true;
+    count_finished_file();  // the list is done with
     return;
   }
-  produced_files_state& state = produced();
   std::vector<std::string> listed;
   {
     std::lock_guard<std::mutex> hold(state.lock);
@@ -122,9 +221,17 @@ void remove_stale_files() {
 
   int root = open_folder(output_path("."));
   if (root >= 0) {
+    // Every name this run added to the list it has written, so what the
+    // list names beyond this run's files is what the last run left.
     page_stream old_list;
     read_output_file(file_list_name, old_list);
-    for (const std::string& entry : read_file_list(old_list.bytes())) {
+    const std::vector<std::string> old_entries = read_file_list(old_list.bytes());
+    // Temporaries first, so that a folder they alone kept can go.
+    std::vector<std::string> all_entries = old_entries;
+    all_entries.insert(all_entries.end(), listed.begin(), listed.end());
+    for (const std::string& folder : folders_of(all_entries))
+      remove_temporaries(root, folder);
+    for (const std::string& entry : old_entries) {
       if (!state.paths.count(entry))
         remove_entry(root, entry);
     }
@@ -144,6 +251,7 @@ void forget_produced_files() {
   produced_files_state& state = produced();
   std::lock_guard<std::mutex> hold(state.lock);
   state.paths.clear();
+  close_list(state);
 }
 
 }  // namespace treeweft

@@ -147,4 +147,42 @@ bool remove_folder_in(int folder, const std::string& name);
 /// Closes a folder from open_folder or open_folder_in.
 void close_folder(int folder);
 
+/// The names in the open folder, "." and ".." among them or not; false when
+/// it cannot be read whole. The folder stays open.
+bool list_folder_in(int folder, std::vector<std::string>& names);
+
+// Runs that share an output folder.
+
+/// Opens the file at path for appending, made when missing; never through
+/// a link. -1 when it cannot be opened.
+int open_to_append(const std::string& path);
+
+/// Takes the lock that says this process writes into a folder: the file at
+/// path, made when missing and never through a link, locked for this
+/// process alone. The descriptor, or -1: with errno EWOULDBLOCK when another
+/// process holds the lock, with another error where the file or the lock
+/// cannot be had.
+int take_folder_lock(const std::string& path);
+
+/// Removes the lock file and gives the lock up.
+void release_folder_lock(int lock, const std::string& path);
+
+// Signals that end the process.
+
+/// Notes a file to be removed should the process be stopped by SIGINT,
+/// SIGTERM, SIGHUP or SIGPIPE before it forgets the name again: a slot for
+/// forget_name_to_remove, or -1 when the name cannot be kept (too many, or
+/// too long).
+int keep_name_to_remove(const std::string& path);
+void forget_name_to_remove(int slot);
+
+/// From now on SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the names kept
+/// before the process ends as the signal would end it (one that was ignored
+/// when the process started stays ignored).
+void remove_kept_names_on_stop_signals();
+
+/// A write beyond the file-size limit fails with EFBIG instead of ending the
+/// process (SIGXFSZ ignored).
+void report_file_size_limit_as_error();
+
 }  // namespace treeweft

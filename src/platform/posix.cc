@@ -2,10 +2,14 @@
 // files need O_TMPFILE and linkat, and fail cleanly where they are missing).
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform.h"
 
@@ -158,16 +162,23 @@ bool remove_empty_folder(const std::string& path) {
   return rmdir(path.c_str()) == 0;
 }
 
-bool list_folder(const std::string& path, std::vector<std::string>& names) {
-  DIR* d = opendir(path.c_str());
-  if (!d)
-    return false;
+namespace {
+
+// Reads the names of the open folder d and closes it.
+bool read_names(DIR* d, std::vector<std::string>& names) {
   errno = 0;
   while (const dirent* e = readdir(d))
     names.emplace_back(e->d_name);
   const bool whole = errno == 0;
   closedir(d);
   return whole;
+}
+
+}  // namespace
+
+bool list_folder(const std::string& path, std::vector<std::string>& names) {
+  DIR* d = opendir(path.c_str());
+  return d && read_names(d, names);
 }
 
 int open_folder(const std::string& path) {
@@ -195,6 +206,110 @@ bool remove_folder_in(int folder, const std::string& name) {
 
 void close_folder(int folder) {
   close(folder);
+}
+
+bool list_folder_in(int folder, std::vector<std::string>& names) {
+  int copy = dup(folder);
+  DIR* d = copy >= 0 ? fdopendir(copy) : nullptr;
+  if (!d) {
+    if (copy >= 0)
+      close(copy);
+    return false;
+  }
+  rewinddir(d);
+  return read_names(d, names);
+}
+
+int open_to_append(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int take_folder_lock(const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+      return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      close(fd);
+      errno = error;
+      return -1;
+    }
+    // A run that ends removes the file while it holds the lock, so a lock
+    // taken on a file that no longer stands under the name holds nothing:
+    // the name is tried again.
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    close(fd);
+  }
+  errno = EWOULDBLOCK;
+  return -1;
+}
+
+void release_folder_lock(int lock, const std::string& path) {
+  unlink(path.c_str());
+  close(lock);
+}
+
+namespace {
+
+// The names to remove on a stop signal: a slot is free (0), being filled
+// (1) or holds a name (2). The handler reads only slots that hold a name,
+// and unlink is safe to call from it.
+struct name_to_remove {
+  std::atomic<int> state{0};
+  char path[1024];
+};
+name_to_remove names_to_remove[256];
+
+void remove_kept_names(int signal_number) {
+  for (name_to_remove& n : names_to_remove) {
+    if (n.state.load() == 2)
+      unlink(n.path);
+  }
+  // The handler was reset on entry: the signal now ends the process as it
+  // would have without one.
+  raise(signal_number);
+}
+
+}  // namespace
+
+int keep_name_to_remove(const std::string& path) {
+  if (path.size() >= sizeof names_to_remove[0].path)
+    return -1;
+  for (size_t i = 0; i < std::size(names_to_remove); ++i) {
+    int free = 0;
+    if (names_to_remove[i].state.compare_exchange_strong(free, 1)) {
+      std::memcpy(names_to_remove[i].path, path.c_str(), path.size() + 1);
+      names_to_remove[i].state.store(2);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void forget_name_to_remove(int slot) {
+  if (slot >= 0)
+    names_to_remove[slot].state.store(0);
+}
+
+void remove_kept_names_on_stop_signals() {
+  struct sigaction action = {};
+  action.sa_handler = remove_kept_names;
+  action.sa_flags = SA_RESETHAND;
+  sigfillset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    // A signal ignored by whoever started the run stays ignored.
+    struct sigaction before = {};
+    if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+      sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void report_file_size_limit_as_error() {
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace treeweft

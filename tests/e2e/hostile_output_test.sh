@@ -76,6 +76,16 @@ status=$?
 [ "$status" -eq 1 ] || fail "status $status, expected 1"
 expect_failed_write "File too large"
 
+# The same limit with the signal it raises left as it is: the run ignores
+# it, reports the writes that fail and ends with status 1.
+new_case file-size-limit-signal
+people 400
+(trap - XFSZ && ulimit -f 16 && cd "$work" && timeout 60 "$prog" ../in/people.ged \
+  >/dev/null 2>"$log")
+status=$?
+[ "$status" -eq 1 ] || fail "status $status, expected 1"
+expect_failed_write "File too large"
+
 # A failed run does not end by inviting the user to open its site.
 new_case failed-modern-site
 people 3

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "platform.h"
 #include "settings.h"
 #include "support.h"
 
@@ -172,6 +174,54 @@ TEST_F(FileWriter, FileInPartsIsComparedThenWritten) {
       EXPECT_EQ(names_here(), std::set<std::string>{"GENDEX.txt"});
       EXPECT_FALSE(file_writer.failed);
     }
+  }
+}
+
+TEST_F(FileWriter, ReplacementHasNoNameUntilWhole) {
+  // Where the system makes files without a name, a page being replaced
+  // shows under no name but its own until the new bytes are complete, so a
+  // run killed meanwhile leaves nothing behind.
+  for (new_file_method method : {unnamed_by_descriptor, unnamed_through_proc}) {
+    SCOPED_TRACE(method_names[method]);
+    use_new_file_method(method);
+    write_file("page.htm", "<P>old</P>\n");
+    output_file f;
+    ASSERT_TRUE(open_output_file(f, "page.htm"));
+    write_output_part(f, "<P>new");
+    EXPECT_EQ(names_here(), std::set<std::string>{"page.htm"});
+    EXPECT_EQ(read_file("page.htm"), "<P>old</P>\n");
+    EXPECT_EQ(close_output_file(f, "</P>\n"), write_result::written);
+    EXPECT_EQ(read_file("page.htm"), "<P>new</P>\n");
+    EXPECT_EQ(names_here(), std::set<std::string>{"page.htm"});
+  }
+}
+
+TEST_F(FileWriter, StopSignalRemovesTheTemporaryFile) {
+  // Where files must be named from the start, a stop signal in the middle
+  // of a replacement removes the temporary file and leaves the old page.
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    write_file("page.htm", "<P>old</P>\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      use_new_file_method(temporary_name);
+      remove_kept_names_on_stop_signals();
+      output_file f;
+      open_output_file(f, "page.htm");
+      write_output_part(f, "<P>new");
+      // The temporary file must be there, or the test shows nothing.
+      if (names_here().size() != 2)
+        _exit(2);
+      raise(signal_number);
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_EQ(names_here(), std::set<std::string>{"page.htm"});
+    EXPECT_EQ(read_file("page.htm"), "<P>old</P>\n");
   }
 }
 
