@@ -105,7 +105,26 @@ void number_individuals();
 /// `total` individuals; 1 when width is 0 (one index page).
 int compute_index_depth(int total, int width);
 
-/// Runs the whole translation for the command line and ends the process.
+/// Reads one input from f, named `name` in messages: each record is built as
+/// soon as its lines are complete. end_of_input() follows the last input.
+void read_input(FILE* f, const char* name);
+
+/// The record phase, once the inputs are read and some record was: the held
+/// messages, linking, privacy, name order and the statistics, numbering,
+/// stable page names and the count of files to write.
+void prepare_records();
+
+/// Writes every output file of the run (after prepare_records), with as
+/// many threads as the templates allow, and under -m says where the site
+/// is.
+void write_output();
+
+/// Gives every subsystem the state it has when the program starts, for
+/// tests and fuzzers that run many times in one process.
+void reset_run_state();
+
+/// Runs the whole translation for the command line and ends the process:
+/// the options, read_input for each input, prepare_records, write_output.
 [[noreturn]] void run(int argc, char** argv);
 
 }  // namespace treeweft

@@ -51,44 +51,24 @@ void refuse(const char* message) {
 namespace {
 
 // Every input, or standard input when none is named, read one record at a
-// time: each is built as soon as its lines are complete and its lines are
-// then reused, so the lines of all inputs are never held at once. What
-// building reports is held until every reading message is out, so that
-// the console reads as if all reading came first.
-// A version 7 file is UTF-8 by definition: it is read as under -u, and the
-// pages say UTF-8, from the first such input on.
-void read_input(FILE* f) {
-  input_text& in = load_input(f);
-  if (in.version_7 && !settings.convert_to_utf8) {
-    settings.convert_to_utf8 = 1;
-    declare_utf8_in_builtin_templates();
-  }
-  read_loaded_records(in);
-}
-
+// time (read_input).
 void read_inputs(int argc, char** argv) {
-  reader.on_record = process_record;
-  db.hold_messages = true;
   if (driver.optind >= argc) {
     if (driver.stdin_is_terminal)
       fprintf(stderr, "Reading GEDCOM from standard input; end it with %s.\n", end_of_input_keys());
-    reader.current_gedcom = "stdin";
-    reader.current_lineno = 0;
-    read_input(stdin);
+    read_input(stdin, "stdin");
     end_of_input();
     return;
   }
   for (; driver.optind < argc; ++driver.optind) {
     const char* name = argv[driver.optind];
-    reader.current_gedcom = name;
-    reader.current_lineno = 0;
     FILE* f = open_stream(name, "r");
     if (!f) {
       fprintf(stderr, "Can't open GEDCOM file '%s'.\n", name);
       reader.input_failed = true;
       continue;
     }
-    read_input(f);
+    read_input(f, name);
     fclose(f);
   }
   end_of_input();
@@ -144,6 +124,57 @@ void warn_of_large_charts() {
           pages, depth, lines, bytes / 1e9);
 }
 
+}  // namespace
+
+// Each input is read one record at a time: each is built as soon as its
+// lines are complete and its lines are then reused, so the lines of all
+// inputs are never held at once. What building reports is held until every
+// reading message is out, so that the console reads as if all reading came
+// first. A version 7 file is UTF-8 by definition: it is read as under -u,
+// and the pages say UTF-8, from the first such input on.
+void read_input(FILE* f, const char* name) {
+  reader.on_record = process_record;
+  db.hold_messages = true;
+  reader.current_gedcom = name;
+  reader.current_lineno = 0;
+  input_text& in = load_input(f);
+  if (in.version_7 && !settings.convert_to_utf8) {
+    settings.convert_to_utf8 = 1;
+    declare_utf8_in_builtin_templates();
+  }
+  read_loaded_records(in);
+}
+
+void prepare_records() {
+  print_held_messages();
+  link_references(page_threads());
+  forget_identifiers();
+  keep_texts_only();
+  // Privacy is decided on the linked records, and name order is taken after
+  // it, by the names that the pages show.
+  std::vector<private_person> private_people;
+  if (settings.privacy != privacy_mode::off)
+    private_people = apply_privacy();
+  forget_building_lists();
+  order_individuals(page_threads());
+  print_statistics();
+  if (settings.list_private) {
+    for (const private_person& p : private_people)
+      fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());
+  }
+  number_individuals();
+  warn_of_large_charts();
+  // Before any page, so that warnings of names that meet come in one place.
+  if (settings.stable_names)
+    name_stable_pages();
+  // Omitted individuals have no place in the index.
+  settings.index_depth =
+      compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
+  if (modern_index_wanted())
+    index_modern_surnames();
+  progress.files_to_write = count_output_files();
+}
+
 void write_output() {
   prepare_person_cache();
   if (settings.generate_index) {
@@ -180,7 +211,6 @@ void write_output() {
   }
 }
 
-}  // namespace
 void number_individuals() {
   int counter = 0;
   const char* const* list = settings.selected_individuals;
@@ -247,35 +277,7 @@ void run(int argc, char** argv) {
   read_inputs(argc, argv);
   if (reader.records_read == 0)
     refuse("No valid GEDCOM lines found\n");
-  print_held_messages();
-
-  link_references(page_threads());
-  forget_identifiers();
-  keep_texts_only();
-  // Privacy is decided on the linked records, and name order is taken after
-  // it, by the names that the pages show.
-  std::vector<private_person> private_people;
-  if (settings.privacy != privacy_mode::off)
-    private_people = apply_privacy();
-  forget_building_lists();
-  order_individuals(page_threads());
-  print_statistics();
-  if (settings.list_private) {
-    for (const private_person& p : private_people)
-      fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());
-  }
-  number_individuals();
-  warn_of_large_charts();
-  // Before any page, so that warnings of names that meet come in one place.
-  if (settings.stable_names)
-    name_stable_pages();
-  // Omitted individuals have no place in the index.
-  settings.index_depth =
-      compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
-  if (modern_index_wanted())
-    index_modern_surnames();
-  progress.files_to_write = count_output_files();
-
+  prepare_records();
   write_output();
   finish(0);
 }

@@ -2,27 +2,9 @@
 
 #include <cstdlib>
 
-#include "database.h"
-#include "driver.h"
 #include "gedcom.h"
-#include "include_files.h"
-#include "interpret.h"
-#include "output.h"
-#include "settings.h"
 
 namespace treeweft::fuzz {
-
-void reset_state() {
-  finish_individual_output();
-  settings = settings_state{};
-  driver = driver_state{};
-  reader = reader_state{};
-  db = database_state{};
-  interp = interpreter_state{};
-  output = output_state{};
-  include_files = include_files_state{};
-  forget_identifier_names();
-}
 
 void quiet_messages() {
   const char* verbose = std::getenv("TREEWEFT_FUZZ_VERBOSE");

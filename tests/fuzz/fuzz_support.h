@@ -1,5 +1,5 @@
-// What the fuzz targets share: a fresh program state for each input, the
-// input as a stream, and quiet diagnostics.
+// What the fuzz targets share: the input as a stream and quiet diagnostics
+// (a fresh program state for each input is reset_run_state).
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 #include <string>
 
 namespace treeweft::fuzz {
-
-/// Gives every subsystem the state it has when the program starts.
-void reset_state();
 
 /// Sends the program's messages to /dev/null, so that the fuzzer's own
 /// report stays readable; TREEWEFT_FUZZ_VERBOSE=1 keeps them.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver.h"
 #include "fuzz_support.h"
 #include "gedcom.h"
 
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::reset_state();
+  reset_run_state();
   fuzz::read_bytes(data, size);
   check_tree(reader.head.siblings);
   check_tree(reader.head.children);

@@ -1,10 +1,14 @@
-// The whole run on arbitrary GEDCOM input with fixed options, into a folder
-// of its own: every run must end, and nothing may be written outside that
-// folder, whatever the identifiers, names and structure hold.
+// The program's own run on arbitrary GEDCOM input, with options that the
+// input's first and last bytes pick, into a folder of its own: every run
+// must end, and nothing may be written outside that folder, whatever the
+// identifiers, names and structure hold.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,9 +17,6 @@
 #include "driver.h"
 #include "fuzz_support.h"
 #include "gedcom.h"
-#include "output.h"
-#include "privacy.h"
-#include "settings.h"
 
 using namespace treeweft;
 namespace fs = std::filesystem;
@@ -27,51 +28,68 @@ namespace {
 fs::path root;
 fs::path work;
 
-// The option sets, picked by the first byte of the input.
-std::vector<std::vector<std::string>> option_sets = {
-    {"treeweft"},
-    {"treeweft", "-d", "0", "-n", "0", "-p", "5"},
-    {"treeweft", "-g", "-p", "6", "-w", "2"},
-    {"treeweft", "-n", "0", "-d", "2", "-w", "3"},
-    {"treeweft", "-l", "omit", "-y", "2000", "-p", "3", "-w", "2"},
-    {"treeweft", "-l", "surname", "-y", "1", "-A", "1", "-n", "0"},
+// The option sets, picked by the first byte of the input; the last byte
+// adds to them (options_of).
+const std::vector<std::vector<std::string>> option_sets = {
+    {},
+    {"-d", "0", "-n", "0", "-p", "5"},
+    {"-g", "-p", "6", "-w", "2"},
+    {"-n", "0", "-d", "2", "-w", "3"},
+    {"-l", "omit", "-y", "2000", "-p", "3", "-w", "2"},
+    {"-l", "surname", "-y", "1", "-A", "1", "-n", "0"},
 };
+const char* const charsets[] = {"ANSEL", "LATIN1", "UTF-8", "ANSI"};
+
+// The words of a command line: the set that `first` picks, with what each
+// bit of `last` adds (-r is the caller's).
+std::vector<std::string> options_of(uint8_t first, uint8_t last) {
+  std::vector<std::string> words{"treeweft"};
+  const std::vector<std::string>& set = option_sets[first % option_sets.size()];
+  words.insert(words.end(), set.begin(), set.end());
+  auto add = [&](std::initializer_list<const char*> more) {
+    words.insert(words.end(), more.begin(), more.end());
+  };
+  if (last & 0x01)
+    add({"-m"});
+  if (last & 0x02)
+    add({"-k"});
+  if (last & 0x08)
+    add({"-u"});
+  if (last & 0x10)
+    add({"-e", charsets[first / option_sets.size() % std::size(charsets)]});
+  if (last & 0x20)
+    add({"-x"});
+  if (last & 0x80)
+    add({"-l", "living", "-y", "1990", "-L"});
+  add({"-j", last & 0x40 ? "4" : "1"});
+  return words;
+}
 
 void set_options(const std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (const std::string& word : words)
     argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  settings.index_template = builtin_index_template;
-  settings.surname_template = builtin_surname_template;
   scan_options(static_cast<int>(words.size()), argv.data(), "treeweft");
   derive_settings();
 }
 
-// The steps of a run after reading, as the driver takes them.
-void translate() {
-  link_references();
-  forget_identifiers();
-  keep_texts_only();
-  if (settings.privacy != privacy_mode::off)
-    apply_privacy();
-  order_individuals();
-  number_individuals();
-  settings.index_depth =
-      compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
-  if (settings.generate_index) {
-    index_individuals();
-    index_surnames(db.index_root);
-    output_index(db.index_root);
-    output_surnames(db.surname_head);
+// One run of the program over the input, as the driver runs it, from a
+// fresh state (the folder keeps what earlier runs wrote).
+void run_once(const uint8_t* data, size_t size, const std::vector<std::string>& words) {
+  reset_run_state();
+  set_options(words);
+  std::string storage;
+  if (FILE* f = fuzz::open_bytes(data, size, storage)) {
+    read_input(f, "fuzz.ged");
+    std::fclose(f);
   }
-  if (settings.generate_index || settings.generate_gendex)
-    output_gendex(db.all_individuals.empty() ? nullptr : db.all_individuals.front());
-  for (individual_record* r : db.all_individuals) {
-    if (r->serial)
-      output_individual(r);
+  end_of_input();
+  // The driver stops a run that read no level-0 line.
+  if (reader.records_read) {
+    prepare_records();
+    write_output();
   }
-  finish_individual_output();
 }
 
 // Everything under root must be the chain down to work or lie inside work
@@ -115,14 +133,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0)
     return 0;
-  fuzz::reset_state();
-  set_options(option_sets[data[0] % option_sets.size()]);
-  // Records are built as they are read, as the driver builds them.
-  reader.on_record = process_record;
-  fuzz::read_bytes(data, size);
-  // The driver stops a run that read no level-0 line.
-  if (reader.records_read)
-    translate();
+  const uint8_t first = data[0], last = data[size - 1];
+  std::vector<std::string> words = options_of(first, last);
+  if (last & 0x04) {
+    // -r over a previous run of other options: what that one wrote and this
+    // one does not is removed.
+    std::vector<std::string> before = options_of(static_cast<uint8_t>(first + 1), last);
+    before.push_back("-r");
+    run_once(data, size, before);
+    check_confined();
+    words.push_back("-r");
+  }
+  run_once(data, size, words);
   check_confined();
   empty_work_folder();
   return 0;

@@ -32,6 +32,22 @@ for target in line_reader_fuzz run_fuzz; do
     cp "$f" "$corpus/$target/seed-$((n++))"
   done
 done
+# The whole run takes its options from the input's first and last bytes (see
+# run_fuzz.cc): each GEDCOM seed once more with a last byte that asks for
+# some of them (-m, -k, -r over a run, -u, -e, -x, -l, four threads).
+flags=(C F Y l $'\x90' '?' $'\xc7' W)
+n=0
+for f in "${gedcom_seeds[@]}"; do
+  { cat "$f"; printf %s "${flags[$((n % ${#flags[@]}))]}"; } >"$corpus/run_fuzz/options-$n"
+  n=$((n + 1))
+done
+# The cases of stable names again with -k and four threads, so that names
+# that meet are met by threads at once.
+for f in tests/e2e/cases/*/input/*.ged; do
+  grep -qw -- -k "${f%/input/*}/args" 2>/dev/null || continue
+  { cat "$f"; printf B; } >"$corpus/run_fuzz/stable-$n"
+  n=$((n + 1))
+done
 # Template seeds: the first byte picks the page kind (0 individual, 1 index,
 # 2 surname), the rest is the template.
 n=0

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database.h"
+#include "driver.h"
 #include "fuzz_support.h"
 #include "gedcom.h"
 #include "interpret.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fputs("<IMG SRC=\"i1.gif\">\n$@.NAME\n!IF @\n", f);
     std::fclose(f);
   }
-  fuzz::reset_state();
+  reset_run_state();
   fuzz::read_bytes(reinterpret_cast<const uint8_t*>(family), sizeof family - 1);
   process_records(reader.head.siblings);
   link_records();

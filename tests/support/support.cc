@@ -19,19 +19,7 @@
 namespace treeweft::testing {
 
 void reset_all() {
-  settings = settings_state{};
-  driver = driver_state{};
-  reader = reader_state{};
-  db = database_state{};
-  interp = interpreter_state{};
-  finish_individual_output();
-  output = output_state{};
-  include_files = include_files_state{};
-  forget_identifier_names();
-  forget_produced_files();
-  forget_person_cache();
-  file_writer.failed = false;
-  file_writer.failed_paths.clear();
+  reset_run_state();
 }
 
 individual_record* make_individual(const char* xref, int serial) {

@@ -1,0 +1,35 @@
+// A fresh state of every subsystem, for runs that share one process.
+#include "driver.h"
+#include "file_writer.h"
+#include "gedcom.h"
+#include "include_files.h"
+#include "interpret.h"
+#include "output.h"
+#include "person_cache.h"
+#include "progress.h"
+#include "settings.h"
+#include "stable_names.h"
+#include "stale_files.h"
+
+namespace treeweft {
+
+void reset_run_state() {
+  finish_individual_output();
+  settings = settings_state{};
+  driver = driver_state{};
+  reader = reader_state{};
+  db = database_state{};
+  interp = interpreter_state{};
+  output = output_state{};
+  include_files = include_files_state{};
+  forget_identifier_names();
+  forget_produced_files();
+  forget_person_cache();
+  forget_stable_names();
+  file_writer.failed = false;
+  file_writer.failed_paths.clear();
+  progress.files_to_write = 0;
+  progress.files_finished = 0;
+}
+
+}  // namespace treeweft
