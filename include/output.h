@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database.h"
 #include "file_writer.h"
@@ -78,14 +79,15 @@ const std::string& url_of_individual(individual_record* r, bool from_index_page)
 /// rather than taken from the person cache.
 std::string uncached_individual_url(const individual_record* r, bool from_index_page);
 
-/// The individual file being rendered. Consecutive individuals that share a
-/// file are rendered into one stream, written when the next file begins.
+/// The single-thread writer's individual file: consecutive individuals that
+/// share a file are gathered, and the file is written by
+/// write_individual_file when the next file begins.
 struct output_state {
-  bool individual_open = false;  // a file is being rendered
-  output_file individual_file;   // that file
-  page_stream individual_page;   // its bytes so far
-  page_stream page;              // an index page, surname page or GENDEX.txt
-  std::string last_directory;    // the subdirectory made last
+  std::vector<individual_record*> gathered;  // the individuals of that file
+  std::string gathered_path;                 // its path
+  page_stream individual_page;               // where it is rendered
+  page_stream page;                          // an index page, surname page or GENDEX.txt
+  std::string last_directory;                // the subdirectory made last
 };
 
 extern output_state output;
@@ -104,9 +106,11 @@ void make_page_folder(const std::string& folder);
 /// Runs the individual template for rt into out.
 void render_individual(individual_record* rt, page_stream& out);
 
-/// Writes (or appends to) the file holding rt's page.
+/// Writes (or appends to) the file holding rt's page: rt is gathered with
+/// the individuals before it that share the file, which is written when the
+/// next file begins.
 void output_individual(individual_record* rt);
-/// Finishes the individual pages: writes the file still being rendered.
+/// Finishes the individual pages: writes the file still being gathered.
 void finish_individual_output();
 /// Writes the page of inp and of every descendant that has children.
 void output_index(index_node* inp);

@@ -14,7 +14,6 @@
 namespace treeweft {
 
 void reset_run_state() {
-  finish_individual_output();
   settings = settings_state{};
   driver = driver_state{};
   reader = reader_state{};

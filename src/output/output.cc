@@ -101,32 +101,19 @@ void output_individual(individual_record* rt) {
     return;
   std::string path = individual_file(rt);
   make_page_directory(path, output.last_directory);
-
-  const bool first = begins_file(rt);
-  if (first || !output.individual_open || output.individual_file.path != path) {
+  if (begins_file(rt) || path != output.gathered_path)
     finish_individual_output();
-    if (first)
-      print_creating(path);
-    if (!open_output_file(output.individual_file, path)) {
-      print_not_created("individual file", output.individual_file);
-      return;
-    }
-    output.individual_open = true;
-    output.individual_page.clear();
-    // A page that does not begin its file is added to what the file holds.
-    if (!first)
-      read_output_file(path, output.individual_page);
-  }
-
-  render_individual(rt, output.individual_page);
+  output.gathered.push_back(rt);
+  output.gathered_path = std::move(path);
 }
 
 void finish_individual_output() {
-  if (!output.individual_open)
+  if (output.gathered.empty())
     return;
-  output.individual_open = false;
-  if (!publish_page(output.individual_file, output.individual_page))
-    print_not_created("individual file", output.individual_file);
+  write_individual_file(output.gathered, begins_file(output.gathered.front()),
+                        output.individual_page);
+  output.gathered.clear();
+  output.gathered_path.clear();
 }
 
 bool write_index_page(index_node* inp, page_stream& out) {
