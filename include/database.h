@@ -154,7 +154,9 @@ inline individual_record* mother_of(const individual_record* r) {
 struct source_record {
   const char* xref = nullptr;
   const char* text = nullptr;
-  const char* title = nullptr;  // the last TITL line; null when none
+  const char* title = nullptr;        // the last TITL line; null when none
+  const char* author = nullptr;       // the last AUTH line
+  const char* publication = nullptr;  // the last PUBL line
   continuation* cont = nullptr;
 };
 

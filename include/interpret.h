@@ -29,7 +29,20 @@ enum record_type : int16_t {
   T_CONT = 10,
   T_URL = 11,
   T_INDEX = 12,
+  // The pages of the modern site (site_pages.h).
+  T_PLACEPAGE = 13,   // a page of a place
+  T_PLACEEVENT = 14,  // an event at a place, a row of its page
+  T_SOURCEPAGE = 15,  // a page of a source
+  T_CITATION = 16,    // a citation of a source, a row of its page
+  T_SITE = 17,        // the site as a whole: its lists and figures
 };
+constexpr int record_type_count = T_SITE + 1;
+
+struct place_page;
+struct place_event;
+struct source_page;
+struct source_citer;
+struct site_pages_state;
 
 /// The value of an expression; record_type says which member is meant.
 union value {
@@ -45,6 +58,11 @@ union value {
   source_record* source;
   index_node* index;
   const char* url;
+  const place_page* placepage;
+  const place_event* placeevent;
+  const source_page* sourcepage;
+  const source_citer* citation;
+  const site_pages_state* site;
 };
 
 /// One template variable.
@@ -82,7 +100,11 @@ struct interpreter_state {
   int16_t current_index = 0;
   std::string current_url;  // the URL made by the last "&"
   int16_t doing_index = 0;  // 1 while an index or surname page (or GENDEX) is made
-  int skipping = 0;         // above 0: nothing is written
+  // On a page of places, families, sources or statistics: the way from it
+  // to the top of the site ("", "../../"); null on every other page.
+  const char* page_to_top = nullptr;
+  const char* page_kind = nullptr;  // such a page's template, as messages name it
+  int skipping = 0;                 // above 0: nothing is written
   int16_t if_stack[stack_size] = {};
   int if_stack_top = 0;
   const char* while_stack[stack_size] = {};

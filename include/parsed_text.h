@@ -20,7 +20,7 @@ namespace treeweft {
 /// Where a selector name stands in the selector table of each record type,
 /// by record_type; -1 where it is not there.
 struct selector_name {
-  int8_t entry[T_INDEX + 1];
+  int8_t entry[record_type_count];
 };
 
 /// The entries of the selector called name for every record type.

@@ -331,6 +331,10 @@ void process_source_record(node* np) {
       continue;
     if (code_of(c) == TAG_TITL)
       r->title = c->rest;
+    else if (code_of(c) == TAG_AUTH)
+      r->author = c->rest;
+    else if (code_of(c) == TAG_PUBL)
+      r->publication = c->rest;
     continuation* cont = db.continuations.make();
     c->hook = cont;
     cont->text = c->rest;

@@ -82,6 +82,8 @@ void move_source(text_mover& mover, source_record* s) {
   mover.move(s->xref);
   mover.move(s->text);
   mover.move(s->title);
+  mover.move(s->author);
+  mover.move(s->publication);
   for (continuation* c = s->cont; c; c = c->next)
     mover.move(c->text);
 }

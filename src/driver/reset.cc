@@ -8,6 +8,7 @@
 #include "person_cache.h"
 #include "progress.h"
 #include "settings.h"
+#include "site_pages.h"
 #include "stable_names.h"
 #include "stale_files.h"
 
@@ -25,6 +26,7 @@ void reset_run_state() {
   forget_produced_files();
   forget_person_cache();
   forget_stable_names();
+  forget_site_pages();
   file_writer.failed = false;
   file_writer.failed_paths.clear();
   progress.files_to_write = 0;

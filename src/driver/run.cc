@@ -22,6 +22,7 @@
 #include "privacy.h"
 #include "progress.h"
 #include "settings.h"
+#include "site_pages.h"
 #include "stable_names.h"
 #include "stale_files.h"
 #include "surname_index.h"
@@ -187,6 +188,10 @@ void write_output() {
   // whichever thread writes it.
   if (settings.stable_names && !db.all_individuals.empty())
     stable_page_file(db.all_individuals.front());
+  // The person pages link to the pages of their places, families and
+  // sources, which are known before any page is written.
+  if (settings.modern)
+    gather_site_pages();
   // Decided once for the run: pages that may depend on the pages before
   // them are written in sequence.
   const int threads = page_threads();

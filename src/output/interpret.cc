@@ -65,7 +65,9 @@ long line_of(const char* position) {
 // Reports msg for the template line holding position.
 void output_error_at(const char* position, const char* msg) {
   const char* name = "surname";
-  if (interp.template_start == settings.individual_template) {
+  if (interp.page_kind) {
+    name = interp.page_kind;
+  } else if (interp.template_start == settings.individual_template) {
     name = "individual";
   } else if (interp.template_start == settings.index_template) {
     name = "index";

@@ -16,6 +16,7 @@
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "readable_date.h"
+#include "site_pages.h"
 #include "surname_index.h"
 
 namespace treeweft {
@@ -40,6 +41,7 @@ struct page_lists {
   std::deque<struct xref> cells;
   std::unordered_map<const individual_record*, struct xref*> siblings;
   std::unordered_map<const individual_record*, struct xref*> citations;
+  std::unordered_map<const family_record*, struct xref*> public_children, family_citations;
   const individual_record* numbered = nullptr;  // whose citations `numbers` holds
   std::unordered_map<const struct xref*, int> numbers;
 };
@@ -174,6 +176,38 @@ struct xref* citations_of(const individual_record* r) {
     struct xref* last = nullptr;
     struct xref*& head = it->second;  // a lambda may not capture a structured binding
     for_each_citation(r, [&](const struct xref* x) { append_copy(l, head, last, x); });
+  }
+  return it->second;
+}
+
+struct xref* public_children(const family_record* f) {
+  if (!f)
+    return nullptr;
+  page_lists& l = lists();
+  auto [it, made] = l.public_children.try_emplace(f, nullptr);
+  if (made) {
+    struct xref* last = nullptr;
+    for (const struct xref* c = f->children; c; c = c->next) {
+      if (is_public_person(c->pointer.individual))
+        append_copy(l, it->second, last, c);
+    }
+  }
+  return it->second;
+}
+
+struct xref* family_citations(const family_record* f) {
+  if (!f)
+    return nullptr;
+  page_lists& l = lists();
+  auto [it, made] = l.family_citations.try_emplace(f, nullptr);
+  if (made) {
+    struct xref* last = nullptr;
+    for (const struct xref* c = f->sources; c; c = c->next)
+      append_copy(l, it->second, last, c);
+    for (const event_structure* e = f->events; e; e = e->next) {
+      for (const struct xref* c = e->sources; c; c = c->next)
+        append_copy(l, it->second, last, c);
+    }
   }
   return it->second;
 }

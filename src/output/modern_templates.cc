@@ -1,41 +1,17 @@
 // The built-in templates of the modern site: a page per person, the person
 // index with the home page at its root, and the surname page.
 #include "modern.h"
+#include "modern_page_parts.h"
 
 namespace treeweft {
 
 namespace {
 
-// The head of every page up to the main heading; the person's pages climb
-// to the top of the site by ROOTPATH, index and surname pages are there.
-#define PAGE_HEAD(top)                                                                  \
-  "<meta charset=\"utf-8\">\n"                                                          \
-  "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"          \
-  "<link rel=\"stylesheet\" href=\"" top                                                \
-  "style.css\">\n"                                                                      \
-  "</head>\n"                                                                           \
-  "<body>\n"                                                                            \
-  "<header class=\"site\">\n"                                                           \
-  "<nav class=\"links\"><a href=\"" top "index.htm\">Home</a> <a href=\"" top           \
-  "surnames.htm\">Surnames</a> <a href=\"" top                                          \
-  "search.htm\">Search</a></nav>\n"                                                     \
-  "<form class=\"search\" action=\"" top                                                \
-  "search.htm\" method=\"get\">"                                                        \
-  "<input type=\"search\" name=\"q\" placeholder=\"Search names\" aria-label=\"Search " \
-  "names\"> <button type=\"submit\">Search</button></form>\n"                           \
-  "</header>\n"                                                                         \
-  "<main>\n"
-
-#define PAGE_TAIL \
-  "</main>\n"     \
-  "</body>\n"     \
-  "</html>\n"
-
 // One row of an events table: the event list is `list`, its subscript `i`,
 // the citation subscript `j`.
-#define EVENT_ROW(list, i, j)                                                                      \
-  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].READABLEDATE}</td><td>${" list "[" i \
-  "].PLACE.NAME}</td><td>\n"                                                                       \
+#define EVENT_ROW(list, i, j) \
+  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].READABLEDATE}</td><td>\n"          \
+  PLACE_LINK(list "[" i "].PLACE") "</td><td>\n"                                               \
   "!RESET " j                                                                                      \
   "\n"                                                                                             \
   "!WHILE " list "[" i "].SOURCE[" j                                                               \
@@ -59,18 +35,6 @@ namespace {
                                                    "!END\n"                             \
                                                    "</tbody>\n"                         \
                                                    "</table>\n"
-
-// A linked person with the life span, as a list item; `who` is a path to
-// an individual.
-#define PERSON_ITEM(who)                \
-  "<li><a href=\"${" who ".&}\">${" who \
-  ".FULLNAME}</a>\n"                    \
-  "!IF " who                            \
-  ".LIFESPAN\n"                         \
-  " <span class=\"life\">${" who        \
-  ".LIFESPAN}</span>\n"                 \
-  "!ENDIF\n"                            \
-  "</li>\n"
 
 // The children of family `f` that have no record, by their phrases, as
 // plain list items; `j` is the subscript.
@@ -171,6 +135,9 @@ const char* const modern_individual_template =
     "!ELSE\n"
     "<h2>Family ${i}</h2>\n"
     "!ENDIF\n"
+    "!IF @.FAMS[i].FAMILY.HASPAGE\n"
+    "<p class=\"family-page\"><a href=\"${@.FAMS[i].FAMILY.&}\">Family page</a></p>\n"
+    "!ENDIF\n"
     "!IF @.FAMS[i].FAMILY.EVENT\n" EVENT_TABLE("@.FAMS[i].FAMILY.EVENT", "j", "k")
     "!ENDIF\n"
     "!IF @.FAMS[i].FAMILY.CHILDREN\n"
@@ -205,6 +172,9 @@ const char* const modern_individual_template =
     "!RESET i\n"
     "!WHILE @.CITATIONS[i]\n"
     "<li id=\"source-${i}\">\n"
+    "!IF @.CITATIONS[i].SOURCE.HASPAGE\n"
+    "<a href=\"${@.CITATIONS[i].SOURCE.&}\">\n"
+    "!ENDIF\n"
     "!IF @.CITATIONS[i].SOURCE.TITLE\n"
     "<cite>${@.CITATIONS[i].SOURCE.TITLE}</cite>\n"
     "!ELSE\n"
@@ -213,6 +183,9 @@ const char* const modern_individual_template =
     "!ELSE\n"
     "Source without a title\n"
     "!ENDIF\n"
+    "!ENDIF\n"
+    "!IF @.CITATIONS[i].SOURCE.HASPAGE\n"
+    "</a>\n"
     "!ENDIF\n"
     "!IF @.CITATIONS[i].PAGE\n"
     "<span class=\"page\">${@.CITATIONS[i].PAGE}</span>\n"
@@ -237,6 +210,8 @@ const char* const modern_index_template =
     "<h1>Family tree</h1>\n"
     "!IF @\n"
     "<p class=\"count\">${@.PARENT.COUNT} people</p>\n"
+    "<nav class=\"sections\"><a href=\"places.htm\">Places</a> <a href=\"sources.htm\">Sources</a>"
+    "</nav>\n"
     "!IF @.INITIALS\n"
     "<h2>Surnames</h2>\n"
     "<nav class=\"letters\">\n"

@@ -14,6 +14,7 @@
 #include "modern.h"
 #include "output.h"
 #include "settings.h"
+#include "site_pages.h"
 #include "stale_files.h"
 #include "surname_index.h"
 
@@ -312,6 +313,12 @@ const output_kind kinds[] = {
      plan_individual_files, false},
     {"initial and surname pages", modern_index_wanted, count_surname_index_pages,
      surname_index_names, no_template, plan_surname_index_pages, true},
+    {"place pages", site_pages_wanted, count_place_pages, place_page_names, place_template_text,
+     plan_place_pages, false},
+    {"family pages", site_pages_wanted, count_family_pages, family_page_names, family_template_text,
+     plan_family_pages, false},
+    {"source pages", site_pages_wanted, count_source_pages, source_page_names, source_template_text,
+     plan_source_pages, false},
     {"stylesheet, search page and script", modern_wanted, counted_when_written, site_asset_names,
      no_template, plan_site_assets, true},
     {"search data", modern_wanted, counted_when_written, search_data_names, no_template,

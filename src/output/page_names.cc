@@ -18,6 +18,7 @@
 #include "person_cache.h"
 #include "privacy.h"
 #include "settings.h"
+#include "site_pages.h"
 #include "stable_names.h"
 #include "work_shares.h"
 
@@ -400,10 +401,55 @@ void form_individual_url(std::string& dest, const individual_record* r, bool fro
   lower_case(dest, '#');
 }
 
+// The URL of a page of places, families or sources, when the site has them:
+// false for a value of another kind.
+bool form_site_url(std::string& dest) {
+  if (!site.gathered)
+    return false;
+  const value& v = interp.current_value;
+  const std::string* file = nullptr;
+  switch (interp.current_type) {
+  case T_PLACE:
+    if (const place_page* p = page_of_place(v.place))
+      file = &p->file;
+    break;
+  case T_PLACEPAGE:
+    if (v.placepage)
+      file = &v.placepage->file;
+    break;
+  case T_FAMILY:
+    if (const site_family* f = page_of_family(v.family))
+      file = &f->file;
+    break;
+  case T_SOURCE:
+    if (const source_page* p = page_of_source(v.source))
+      file = &p->file;
+    break;
+  case T_SOURCEPAGE:
+    if (v.sourcepage)
+      file = &v.sourcepage->file;
+    break;
+  default:
+    return false;
+  }
+  if (file)
+    dest = url_on_page(*file);
+  return true;
+}
+
 void construct_url(std::string& dest) {
   dest.clear();
   if (interp.current_type == T_INDIV) {
+    if (interp.page_to_top) {
+      // The site's own pages link to people from the top of the site.
+      form_individual_url(dest, interp.current_value.indiv, true);
+      if (!dest.empty())
+        dest.insert(0, interp.page_to_top);
+      return;
+    }
     form_individual_url(dest, interp.current_value.indiv, interp.doing_index != 0);
+    return;
+  } else if (form_site_url(dest)) {
     return;
   } else if (interp.current_type == T_INDEX) {
     // An absent node (the parent of the root) has no page: its URL is empty.

@@ -9,85 +9,14 @@
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "person_cache.h"
+#include "selector_table.h"
+#include "site_pages.h"
 
 namespace treeweft {
 
 namespace {
 
-// Result setters, one per type of value (set_integer is shared, below).
-void set(const char* text) {
-  interp.current_value.string = text ? text : "";
-  interp.current_type = T_STRING;
-}
-void set(place_structure* r) {
-  interp.current_value.place = r;
-  interp.current_type = T_PLACE;
-}
-void set(note_structure* r) {
-  interp.current_value.note = r;
-  interp.current_type = T_NOTE;
-}
-void set(struct xref* r, xref_kind kind) {
-  interp.current_value.xref = r;
-  interp.current_type = T_XREF;
-  interp.current_xref_kind = kind;
-}
-void set(source_record* r) {
-  interp.current_value.source = r;
-  interp.current_type = T_SOURCE;
-}
-void set(event_structure* r) {
-  interp.current_value.event = r;
-  interp.current_type = T_EVENT;
-}
-void set(individual_record* r) {
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-}
-void set(family_record* r) {
-  interp.current_value.family = r;
-  interp.current_type = T_FAMILY;
-}
-void set(continuation* r) {
-  interp.current_value.cont = r;
-  interp.current_type = T_CONT;
-}
-void set(index_node* r) {
-  interp.current_value.index = r;
-  interp.current_type = T_INDEX;
-}
-// Markup made here, written as it is: a URL is the one such value.
-void set_markup(std::string markup) {
-  interp.current_url = std::move(markup);
-  interp.current_type = T_URL;
-}
-
-// One selector of a kind of record; r may be absent.
-template <typename R>
-struct selector {
-  const char* name;
-  void (*apply)(R* r);
-};
-
-// The entry of table named name, or -1.
-template <typename R, size_t size>
-int8_t find_in(const selector<R> (&table)[size], const char* name) {
-  for (size_t i = 0; i < size; ++i) {
-    if (std::strcmp(table[i].name, name) == 0)
-      return static_cast<int8_t>(i);  // no table has more than 127 entries
-  }
-  return -1;
-}
-
-// Applies entry `entry` of table to r; -1 reports unrecognized.
-template <typename R, size_t size>
-void apply_in(const selector<R> (&table)[size], int8_t entry, R* r, const char* unrecognized) {
-  if (entry < 0) {
-    output_error(unrecognized);
-    return;
-  }
-  table[entry].apply(r);
-}
+using namespace selector_parts;
 
 // The individual that a cross-reference known to lead to one points to.
 individual_record* person(const struct xref* x) {
@@ -163,6 +92,7 @@ const selector<individual_record> indiv_selectors[] = {
     {"SIBLINGS", [](individual_record* r) { set(siblings_of(r), xref_kind::individual); }},
     {"CITATIONS", [](individual_record* r) { set(citations_of(r), xref_kind::source); }},
     {"ROOTPATH", [](individual_record* r) { set(path_to_top(r)); }},
+    {"PUBLIC", [](individual_record* r) { set_integer(is_public_person(r)); }},
 };
 
 const selector<family_record> family_selectors[] = {
@@ -176,6 +106,10 @@ const selector<family_record> family_selectors[] = {
     {"NEXT", [](family_record*) { set(static_cast<family_record*>(nullptr)); }},
     {"SPOUSE", [](family_record* r) { set(spouse_in(r)); }},
     {"CHILDPHRASES", [](family_record* r) { set(child_phrases_of(r)); }},
+    {"CITATIONS", [](family_record* r) { set(family_citations(r), xref_kind::source); }},
+    {"HASPAGE", [](family_record* r) { set_integer(page_of_family(r) != nullptr); }},
+    {"PARTNERNAMES", [](family_record* r) { set(partner_names(r)); }},
+    {"PUBLICCHILDREN", [](family_record* r) { set(public_children(r), xref_kind::individual); }},
 };
 
 const selector<event_structure> event_selectors[] = {
@@ -203,6 +137,10 @@ const selector<source_record> source_selectors[] = {
     {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
     {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
     {"TITLE", [](source_record* r) { set(r ? r->title : nullptr); }},
+    {"AUTHOR", [](source_record* r) { set(r ? r->author : nullptr); }},
+    {"PUBLICATION", [](source_record* r) { set(r ? r->publication : nullptr); }},
+    {"HASPAGE", [](source_record* r) { set_integer(page_of_source(r) != nullptr); }},
+    {"PAGE", [](source_record* r) { set(page_of_source(r)); }},
 };
 
 const selector<continuation> cont_selectors[] = {
@@ -213,6 +151,8 @@ const selector<continuation> cont_selectors[] = {
 const selector<place_structure> place_selectors[] = {
     {"NAME", [](place_structure* r) { set(r ? r->name : nullptr); }},
     {"NOTE", [](place_structure*) { set(static_cast<note_structure*>(nullptr)); }},
+    {"HASPAGE", [](place_structure* r) { set_integer(page_of_place(r) != nullptr); }},
+    {"PAGE", [](place_structure* r) { set(page_of_place(r)); }},
 };
 
 const selector<struct xref> xref_selectors[] = {
@@ -272,6 +212,19 @@ void with_selectors(record_type type, Act act) {
   case T_INDEX:
     // Index nodes share the cross-reference message.
     return act(index_selectors, &value::index, "Unrecognized selector applied to cross-reference");
+  case T_PLACEPAGE:
+    return act(place_page_selectors(), &value::placepage,
+               "Unrecognized selector applied to place page");
+  case T_PLACEEVENT:
+    return act(place_event_selectors(), &value::placeevent,
+               "Unrecognized selector applied to event at a place");
+  case T_SOURCEPAGE:
+    return act(source_page_selectors(), &value::sourcepage,
+               "Unrecognized selector applied to source page");
+  case T_CITATION:
+    return act(citation_selectors(), &value::citation, "Unrecognized selector applied to citation");
+  case T_SITE:
+    return act(site_selectors(), &value::site, "Unrecognized selector applied to site");
   default:
     return;
   }
@@ -316,7 +269,7 @@ void set_integer(int16_t n) {
 // The entries of the selector called name for every type.
 selector_name resolve_selector(const char* name) {
   selector_name s;
-  for (int type = 0; type <= T_INDEX; ++type)
+  for (int type = 0; type < record_type_count; ++type)
     s.entry[type] = find_selector(static_cast<record_type>(type), name);
   return s;
 }
@@ -362,6 +315,16 @@ bool test_value(const value& v, record_type type) {
     return true;
   case T_INDEX:
     return v.index;
+  case T_PLACEPAGE:
+    return v.placepage;
+  case T_PLACEEVENT:
+    return v.placeevent;
+  case T_SOURCEPAGE:
+    return v.sourcepage;
+  case T_CITATION:
+    return v.citation;
+  case T_SITE:
+    return v.site;
   }
   return false;
 }

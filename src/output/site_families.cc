@@ -1,0 +1,163 @@
+// The families and sources of the modern site: a page for each family with
+// a public partner, and for each source, listing every public citation.
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+#include "ascii.h"
+#include "output.h"
+#include "settings.h"
+#include "site_pages.h"
+
+namespace treeweft {
+
+void gather_places();
+
+namespace {
+
+// The file of each of `items`, whose wanted names are folder + stem of
+// their keys; those that meet in one file are told apart by "~2", "~3" in
+// key order, so names do not depend on name order.
+template <typename T, typename Key, typename Set>
+void name_files(std::vector<T*>& items, const std::string& folder, Key key, Set set_file) {
+  std::map<std::string, std::vector<T*>> wanted;
+  for (T* item : items) {
+    const std::string k = key(item);
+    wanted[folder + hash_folder(k) + name_stem(k)].push_back(item);
+  }
+  for (auto& [stem, group] : wanted) {
+    std::stable_sort(group.begin(), group.end(), [&](T* a, T* b) { return key(a) < key(b); });
+    for (size_t n = 0; n < group.size(); ++n)
+      set_file(group[n], n == 0 ? stem : stem + "~" + std::to_string(n + 1));
+  }
+}
+
+void gather_families() {
+  std::unordered_set<const family_record*> seen;
+  std::vector<family_record*> families;
+  for (individual_record* r : db.all_individuals) {
+    if (!is_public_person(r))
+      continue;
+    for (const struct xref* x = r->fams; x; x = x->next) {
+      family_record* f = x->pointer.family;
+      if (f && seen.insert(f).second)
+        families.push_back(f);
+    }
+  }
+  site.families.reserve(families.size());
+  for (family_record* f : families)
+    site.families.push_back({f, {}});
+  std::vector<site_family*> all;
+  for (site_family& f : site.families)
+    all.push_back(&f);
+  name_files(
+      all, "families/",
+      [](const site_family* f) { return std::string(f->family->xref ? f->family->xref : ""); },
+      [](site_family* f, const std::string& stem) {
+        f->file = ascii_lowered(apply_file_template(stem));
+      });
+  for (const site_family& f : site.families)
+    site.family_of[f.family] = &f;
+}
+
+void gather_sources() {
+  std::unordered_map<const source_record*, site_source*> by_record;
+  auto add = [&](const struct xref* list, individual_record* person, family_record* family,
+                 event_structure* event) {
+    for (const struct xref* x = list; x; x = x->next) {
+      source_record* s = x->pointer.source;
+      if (!s)
+        continue;
+      site_source*& entry = by_record[s];
+      if (!entry) {
+        entry = site.sources.emplace_back(std::make_unique<site_source>()).get();
+        entry->source = s;
+      }
+      entry->citers.push_back({person, family, event, x, nullptr});
+    }
+  };
+  std::unordered_set<const family_record*> seen;
+  for (individual_record* r : db.all_individuals) {
+    if (!is_public_person(r))
+      continue;
+    add(r->sources, r, nullptr, nullptr);
+    for (event_structure* e = r->events; e; e = e->next)
+      add(e->sources, r, nullptr, e);
+    for (const struct xref* x = r->fams; x; x = x->next) {
+      family_record* f = x->pointer.family;
+      if (!f || !seen.insert(f).second)
+        continue;
+      add(f->sources, r, f, nullptr);
+      for (event_structure* e = f->events; e; e = e->next)
+        add(e->sources, r, f, e);
+    }
+  }
+  // Listed by title (or text), then identifier.
+  auto shown_title = [](const site_source& s) {
+    const source_record* r = s.source;
+    return std::string(r->title ? r->title : r->text ? r->text : "");
+  };
+  std::stable_sort(site.sources.begin(), site.sources.end(), [&](const auto& a, const auto& b) {
+    const std::string ta = shown_title(*a), tb = shown_title(*b);
+    if (ta != tb)
+      return ta < tb;
+    return std::string(a->source->xref ? a->source->xref : "") <
+           std::string(b->source->xref ? b->source->xref : "");
+  });
+  std::vector<site_source*> all;
+  for (auto& s : site.sources) {
+    s->position = all.size();
+    all.push_back(s.get());
+  }
+  name_files(
+      all, "sources/",
+      [](const site_source* s) { return std::string(s->source->xref ? s->source->xref : ""); },
+      [](site_source* s, const std::string& stem) {
+        const size_t n = s->citers.size();
+        for (size_t first = 0; first < n || first == 0; first += rows_per_page) {
+          source_page& page = s->pages.emplace_back();
+          page.source = s;
+          page.first = first;
+          page.end = std::min(n, first + rows_per_page);
+          page.number = static_cast<int>(s->pages.size() - 1);
+          page.file = ascii_lowered(apply_file_template(
+              page.number == 0 ? stem : stem + "_" + std::to_string(page.number + 1)));
+          for (size_t i = page.first; i < page.end; ++i) {
+            source_citer& c = s->citers[i];
+            c.next = i + 1 < page.end ? &s->citers[i + 1] : nullptr;
+            c.new_person = i == page.first || s->citers[i - 1].person != c.person;
+          }
+          if (n == 0)
+            break;
+        }
+      });
+  for (auto& s : site.sources)
+    site.source_of[s->source] = s.get();
+}
+
+}  // namespace
+
+void gather_site_pages() {
+  if (site.gathered)
+    return;
+  site.gathered = true;
+  gather_places();
+  gather_families();
+  gather_sources();
+}
+
+void forget_site_pages() {
+  site = site_pages_state{};
+}
+
+const site_family* page_of_family(const family_record* f) {
+  auto it = site.family_of.find(f);
+  return it == site.family_of.end() ? nullptr : it->second;
+}
+
+const source_page* page_of_source(const source_record* s) {
+  auto it = site.source_of.find(s);
+  return it == site.source_of.end() ? nullptr : &it->second->pages.front();
+}
+
+}  // namespace treeweft

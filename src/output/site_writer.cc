@@ -1,0 +1,213 @@
+// Writing the pages of places, families and sources: each page a run of its
+// template into its file, in batches of one hash folder each.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "file_writer.h"
+#include "include_files.h"
+#include "interpret.h"
+#include "output.h"
+#include "output_kinds.h"
+#include "settings.h"
+#include "site_pages.h"
+
+namespace treeweft {
+
+site_template_texts site_templates;
+
+namespace {
+
+void write_page(const std::string& path, const char* kind, const char* text, value root,
+                record_type type, const char* to_top, page_stream& out) {
+  print_creating(path);
+  output_file file;
+  if (open_output_file(file, path)) {
+    out.clear();
+    interp.template_ = text;
+    interp.template_start = text;
+    interp.root = root;
+    interp.root_type = type;
+    interp.page_to_top = to_top;
+    interp.page_kind = kind;
+    interpret(out);
+    interp.page_to_top = nullptr;
+    interp.page_kind = nullptr;
+    if (publish_page(file, out))
+      return;
+  }
+  console_printf("Failed to create file %s\n", path.c_str());
+}
+
+void write_place_page(const place_page& page, page_stream& out) {
+  value root{};
+  root.placepage = &page;
+  write_page(page.file, "place", site_templates.place, root, T_PLACEPAGE,
+             page.place->parent ? "../../" : "", out);
+}
+
+void write_family_page(const site_family& f, page_stream& out) {
+  value root{};
+  root.family = f.family;
+  write_page(f.file, "family", site_templates.family, root, T_FAMILY, "../../", out);
+}
+
+void write_source_page(const source_page& page, page_stream& out) {
+  value root{};
+  root.sourcepage = &page;
+  write_page(page.file, "source", site_templates.source, root, T_SOURCEPAGE, "../../", out);
+}
+
+void write_source_list(page_stream& out) {
+  value root{};
+  root.site = &site;
+  write_page("sources.htm", "sources", site_templates.sources, root, T_SITE, "", out);
+}
+
+// The folder of a page under places/, families/ or sources/.
+std::string folder_of(const std::string& file) {
+  return file.substr(0, file.rfind('/'));
+}
+
+// Makes the kind's top folder and the hash folders of `files`, then adds a
+// batch for each hash folder, or each so many files of one; write(i, out)
+// writes file i.
+template <typename Write>
+void plan_in_folders(output_plan& plan, const char* top, const std::vector<std::string>& files,
+                     Write write) {
+  std::map<std::string, std::vector<size_t>> by_folder;
+  for (size_t i = 0; i < files.size(); ++i)
+    by_folder[folder_of(files[i])].push_back(i);
+  if (by_folder.empty())
+    return;
+  create_output_directory(top);
+  note_created_directory(output_path(top));
+  for (auto& [folder, members] : by_folder) {
+    create_output_directory(folder);
+    note_created_directory(output_path(folder));
+    auto shared = std::make_shared<std::vector<size_t>>(std::move(members));
+    for (size_t first = 0; first < shared->size(); first += plan.files_per_batch) {
+      const size_t end = std::min(first + plan.files_per_batch, shared->size());
+      one_batch(plan, page_batch::own_folder, [shared, first, end, write](page_stream& out) {
+        for (size_t k = first; k < end; ++k)
+          write((*shared)[k], out);
+      });
+    }
+  }
+}
+
+// Every page of every place but places.htm, in one list.
+std::vector<const place_page*> place_pages_below_top() {
+  std::vector<const place_page*> pages;
+  for (const auto& p : site.places) {
+    if (!p->parent)
+      continue;
+    for (const place_page& page : p->pages)
+      pages.push_back(&page);
+  }
+  return pages;
+}
+
+}  // namespace
+
+bool site_pages_wanted() {
+  return settings.modern != 0;
+}
+
+long count_place_pages() {
+  gather_site_pages();
+  long n = 0;
+  for (const auto& p : site.places)
+    n += static_cast<long>(p->pages.size());
+  return n;
+}
+
+long count_family_pages() {
+  gather_site_pages();
+  return static_cast<long>(site.families.size());
+}
+
+long count_source_pages() {
+  gather_site_pages();
+  long n = 1;  // sources.htm
+  for (const auto& s : site.sources)
+    n += static_cast<long>(s->pages.size());
+  return n;
+}
+
+namespace {
+
+// TOP/XX/NAME: a page in a hash folder.
+name_pattern in_hash_folder(const char* top) {
+  return joined_names(literal_name(top, name_token::any), literal_name("/", name_token::any));
+}
+
+}  // namespace
+
+void place_page_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("places.htm"));
+  out.push_back(in_hash_folder("places/"));
+}
+
+void family_page_names(std::vector<name_pattern>& out) {
+  out.push_back(in_hash_folder("families/"));
+}
+
+void source_page_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("sources.htm"));
+  out.push_back(in_hash_folder("sources/"));
+}
+
+const char* place_template_text() {
+  return site_templates.place;
+}
+const char* family_template_text() {
+  return site_templates.family;
+}
+const char* source_template_text() {
+  return site_templates.source;
+}
+
+void plan_place_pages(output_plan& plan) {
+  gather_site_pages();
+  if (site.places.empty())
+    return;
+  one_batch(plan, page_batch::top_folder, [](page_stream& out) {
+    for (const place_page& page : site.places.front()->pages)
+      write_place_page(page, out);
+  });
+  auto pages = std::make_shared<std::vector<const place_page*>>(place_pages_below_top());
+  std::vector<std::string> files;
+  for (const place_page* p : *pages)
+    files.push_back(p->file);
+  plan_in_folders(plan, "places", files,
+                  [pages](size_t i, page_stream& out) { write_place_page(*(*pages)[i], out); });
+}
+
+void plan_family_pages(output_plan& plan) {
+  gather_site_pages();
+  std::vector<std::string> files;
+  for (const site_family& f : site.families)
+    files.push_back(f.file);
+  plan_in_folders(plan, "families", files,
+                  [](size_t i, page_stream& out) { write_family_page(site.families[i], out); });
+}
+
+void plan_source_pages(output_plan& plan) {
+  gather_site_pages();
+  one_batch(plan, page_batch::top_folder, write_source_list);
+  auto pages = std::make_shared<std::vector<const source_page*>>();
+  std::vector<std::string> files;
+  for (const auto& s : site.sources) {
+    for (const source_page& page : s->pages) {
+      pages->push_back(&page);
+      files.push_back(page.file);
+    }
+  }
+  plan_in_folders(plan, "sources", files,
+                  [pages](size_t i, page_stream& out) { write_source_page(*(*pages)[i], out); });
+}
+
+}  // namespace treeweft

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The pages of places, families and sources of the -m site, from a small
+# tree: what each shows, that every link resolves, that a place with more
+# events than a page holds is split, and that a living child leaves no
+# trace of its name, place or year anywhere in the site.
+#   site_pages_test.sh PROGRAM   (run from the repository root)
+set -u
+export LC_ALL=C
+prog=$(realpath "$1")
+fixture=$(realpath tests/e2e/site_pages/tree.ged)
+check=$(realpath tests/e2e/link_check)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+fail() {
+  echo "FAIL: $*"
+  status=1
+}
+
+# make NAME GEDCOM ARGS...: the site of GEDCOM in $tmp/NAME.
+make() {
+  local dir=$tmp/$1 ged=$2
+  shift 2
+  mkdir -p "$dir"
+  if ! (cd "$dir" && "$prog" -y 2026 "$@" "$ged" >/dev/null 2>"$tmp/stderr"); then
+    echo "conversion of $ged with $* failed:"
+    cat "$tmp/stderr"
+    exit 1
+  fi
+}
+
+# has FILE TEXT...: each TEXT is in FILE.
+has() {
+  local file=$1
+  shift
+  for text in "$@"; do
+    grep -qF -- "$text" "$file" || fail "$(basename "$file") lacks '$text'"
+  done
+}
+
+make site "$fixture" -m
+site=$tmp/site
+"$check" "$site" >/dev/null || fail "links: $("$check" "$site")"
+
+# One thread or eight write the same files.
+make one "$fixture" -m -j 1
+make eight "$fixture" -m -j 8
+diff -r "$tmp/one" "$tmp/eight" >/dev/null || fail "-j 1 and -j 8 write different sites"
+
+boston=$(grep -l '<h1>Boston</h1>' "$site"/places/*/*.htm)
+[ "$(echo "$boston" | wc -w)" = 1 ] || fail "Boston has pages: $boston"
+# The three births in date order, one of them written "Boston , Suffolk".
+[ "$(grep -c '<td>Birth</td>' "$boston")" = 3 ] || fail "Boston lists not three births"
+grep -o 'January 1800\|March 1802\|>1825<' "$boston" | tr '\n' ' ' |
+  grep -qx 'January 1800 March 1802 >1825< ' || fail "Boston's births are not by date"
+has "$boston" 'In <a href="../../places/' '>Suffolk, Massachusetts, USA</a>'
+
+massachusetts=$(grep -l '<h1>Massachusetts</h1>' "$site"/places/*/*.htm)
+has "$massachusetts" '>Boston</a>' '>Quincy</a>' '>Salem</a>' '<p class="count">5 events</p>'
+has "$site/places.htm" '>USA</a> <span class="count">5</span>' \
+  '>Sweden</a> <span class="count">1</span>'
+
+# Person pages link their places, their family and their sources.
+mary=$(grep -l '<h1>Mary DUDLEY</h1>' "$site"/p/*/*.htm)
+has "$mary" 'href="../../places/' '>Family page</a>' 'href="../../sources/'
+
+family=$(grep -l '<article class="family">' "$site"/families/*/*.htm)
+has "$family" '>John WINTHROP</a>' '>Mary DUDLEY</a>' '>Adam WINTHROP</a>' \
+  '<td>Marriage</td><td>1 June 1822</td>' '>Quincy, Norfolk, Massachusetts, USA</a>'
+
+source=$(grep -l '<article class="source">' "$site"/sources/*/*.htm)
+has "$source" 'Parish register of Boston' '<dd>First Church</dd>' '<dd>Boston, 1850</dd>' \
+  '>John WINTHROP</a>' '<td>p. 17</td>' '>Mary DUDLEY</a>' '<td>p. 42</td>'
+has "$site/sources.htm" 'Parish register of Boston' '<span class="count">2</span>'
+has "$site/index.htm" '<a href="places.htm">Places</a>' '<a href="sources.htm">Sources</a>'
+
+# The living child and its living father: nothing of theirs in any file,
+# under every mode that keeps people private (-l name keeps their names).
+for mode in living name surname omit; do
+  make "$mode" "$fixture" -m -l "$mode"
+  hidden=(Nowhereville 2001 Kent 1970)
+  [ "$mode" != name ] && hidden+=(Zebulon)
+  for text in "${hidden[@]}"; do
+    found=$(grep -rlF -- "$text" "$tmp/$mode")
+    [ -z "$found" ] || fail "-l $mode: '$text' is in $found"
+  done
+done
+
+# 1,001 births at one place: two pages, linked both ways, all events shown.
+big=$tmp/big.ged
+{
+  echo "0 HEAD"
+  for i in $(seq 1 1001); do
+    printf '0 @I%d@ INDI\n1 NAME Person%d /Many/\n1 BIRT\n2 DATE %d\n2 PLAC Bigtown\n' \
+      "$i" "$i" $((1000 + i % 800))
+  done
+  echo "0 TRLR"
+} >"$big"
+make big "$big" -m
+first=$tmp/big/places/$(cd "$tmp/big/places" && ls -- */bigtown.htm)
+second=${first%.htm}_2.htm
+[ -f "$second" ] || fail "Bigtown has no second page"
+[ "$(grep -c '<td>Birth</td>' "$first")" = 1000 ] || fail "Bigtown's first page has not 1000 rows"
+[ "$(grep -c '<td>Birth</td>' "$second")" = 1 ] || fail "Bigtown's second page has not 1 row"
+has "$first" 'bigtown_2.htm">Next</a>' 'Page 1 of 2'
+has "$second" 'bigtown.htm">Previous</a>' 'Page 2 of 2'
+"$check" "$tmp/big" >/dev/null || fail "links of the split place: $("$check" "$tmp/big")"
+exit $status

@@ -1,0 +1,70 @@
+// The place texts, file names and date order of the modern site's pages.
+#include "site_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace treeweft::testing {
+namespace {
+
+TEST(SitePlaces, NormalizedText) {
+  const struct {
+    const char* text;
+    const char* normalized;
+  } cases[] = {
+      {"Boston, Suffolk, Massachusetts, USA", "Boston, Suffolk, Massachusetts, USA"},
+      {"Boston , Suffolk,  Massachusetts , USA", "Boston, Suffolk, Massachusetts, USA"},
+      {"  New   York ,\tNY", "New York, NY"},
+      {"Paris,, France", "Paris, France"},  // an empty level is dropped
+      {", , ", ""},
+      {"", ""},
+      {"Uppsala", "Uppsala"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(normalized_place(c.text), c.normalized) << c.text;
+}
+
+TEST(SitePlaces, LevelsWidestFirst) {
+  EXPECT_EQ(place_levels("Boston, Suffolk, Massachusetts, USA"),
+            (std::vector<std::string>{"USA", "Massachusetts", "Suffolk", "Boston"}));
+  EXPECT_EQ(place_levels("Uppsala"), std::vector<std::string>{"Uppsala"});
+  EXPECT_TRUE(place_levels("").empty());
+}
+
+TEST(SitePlaces, FileStems) {
+  const struct {
+    const char* text;
+    const char* stem;
+  } cases[] = {
+      {"Boston, Suffolk, Massachusetts, USA", "boston-suffolk-massachusetts-usa"},
+      {"K\xc3\xb6ln", "kc3b6ln"},  // other bytes as hex digits
+      {"St. Paul", "st-paul"},     // a run of others is one "-"
+      {"..//..", "-"},             // never empty, never a folder name
+      {"F1", "f1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(name_stem(c.text), c.stem) << c.text;
+  EXPECT_LE(name_stem(std::string(500, 'a')).size(), 80u);
+  EXPECT_EQ(hash_folder("USA").size(), 3u);
+  EXPECT_EQ(hash_folder("USA"), hash_folder("USA"));
+  EXPECT_EQ(hash_folder("USA").back(), '/');
+}
+
+TEST(SitePlaces, DateOrder) {
+  const char* in_order[] = {"1700",       "BEF 1800",         "1800",
+                            "JAN 1800",   "ABT 12 JAN 1800",  "13 jan 1800",
+                            "3 MAR 1802", "BET 1880 AND 1890"};
+  for (size_t i = 1; i < std::size(in_order); ++i)
+    EXPECT_LE(sort_key_of_date(in_order[i - 1]), sort_key_of_date(in_order[i]))
+        << in_order[i - 1] << " / " << in_order[i];
+  EXPECT_LT(sort_key_of_date("12 JAN 1800"), sort_key_of_date("13 JAN 1800"));
+  EXPECT_LT(sort_key_of_date("31 DEC 1799"), sort_key_of_date("1 JAN 1800"));
+  // Yearless and missing dates come after every dated event.
+  EXPECT_EQ(sort_key_of_date("(unknown)"), LONG_MAX);
+  EXPECT_EQ(sort_key_of_date(nullptr), LONG_MAX);
+  EXPECT_LT(sort_key_of_date("9999"), sort_key_of_date(""));
+}
+
+}  // namespace
+}  // namespace treeweft::testing
