@@ -20,6 +20,10 @@ bool collation_on();
 /// A key holds no NUL byte, so 0 after a key ends it below any longer key.
 void append_collation_key(std::string& out, std::string_view text);
 
+/// The text in Unicode's composed form (NFC): "e" and a combining acute
+/// become "é". Bytes that are not UTF-8 become U+FFFD.
+std::string composed_text(std::string_view text);
+
 /// The initial of a surname in the language's alphabet: leading marks that
 /// are not letters are passed over; Ä is A in English and its own letter in
 /// Swedish. Numbered in alphabet order; a surname without a letter gets the

@@ -6,6 +6,7 @@
 
 #include <unicode/alphaindex.h>
 #include <unicode/coll.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -87,6 +88,19 @@ void append_collation_key(std::string& out, std::string_view text) {
   std::vector<uint8_t> large(static_cast<size_t>(length));
   length = collator->getSortKey(u, large.data(), length);
   out.append(reinterpret_cast<const char*>(large.data()), static_cast<size_t>(length - 1));
+}
+
+std::string composed_text(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status))
+    return std::string(text);
+  icu::UnicodeString u = nfc->normalize(from_utf8(text), status);
+  if (U_FAILURE(status))
+    return std::string(text);
+  std::string out;
+  u.toUTF8String(out);
+  return out;
 }
 
 int initial_number(std::string_view surname) {

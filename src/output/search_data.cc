@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ascii.h"
+#include "collation.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
@@ -168,7 +169,11 @@ void partition(const std::vector<word_list>& words, size_t from, size_t to,
 
 }  // namespace
 
-std::vector<std::string> search_words(const std::string& name) {
+std::vector<std::string> search_words(const std::string& written) {
+  // Composed, as the search page composes the query.
+  const bool plain = std::all_of(written.begin(), written.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string name = plain ? written : composed_text(written);
   std::vector<std::string> words;
   std::string word;
   auto end_word = [&] {

@@ -70,6 +70,10 @@ nav.letters a {
 }
 nav.pager { display: flex; flex-wrap: wrap; gap: 1rem; margin: .5rem 0; }
 p.surname { margin: .2rem 0; }
+button.more {
+  font: inherit; margin: .5rem 0 0 1.5rem; padding: .35rem .9rem; border: 1px solid #c9d3d6;
+  border-radius: 4px; background: #fff; color: #155e8b; cursor: pointer;
+}
 .count { color: #59636e; }
 span.count::before { content: "("; }
 span.count::after { content: ")"; }
@@ -158,7 +162,8 @@ var treeweft_search = (function () {
   // The same folding as the data: small letters, accents dropped.
   function fold(text) {
     var out = "";
-    for (var ch of text) {
+    // Composed as the data are: "e" and a combining acute are "é".
+    for (var ch of text.normalize("NFC")) {
       var c = ch.codePointAt(0);
       if (c < 0x80) {
         if ((c >= 97 && c <= 122) || (c >= 48 && c <= 57)) out += ch;
@@ -180,32 +185,58 @@ var treeweft_search = (function () {
     });
   }
 
-  var shardSet = null;
-  function shardOf(word) {
-    if (!shardSet) {
-      shardSet = Object.create(null);
-      config.shards.forEach(function (s) { shardSet[s] = true; });
+  // A word's file name as the data name it: small letters and digits as
+  // they are, every other byte of its UTF-8 as "_" and two hex digits.
+  function fileName(word) {
+    var bytes = new TextEncoder().encode(word), name = "";
+    for (var i = 0; i < bytes.length; ++i) {
+      var b = bytes[i];
+      if ((b >= 97 && b <= 122) || (b >= 48 && b <= 57)) name += String.fromCharCode(b);
+      else name += "_" + (b < 16 ? "0" : "") + b.toString(16);
     }
-    var bytes = new TextEncoder().encode(word);
-    for (var k = bytes.length; k >= 0; --k) {
-      var name = "w-";
-      for (var i = 0; i < k; ++i) {
-        var b = bytes[i];
-        if ((b >= 97 && b <= 122) || (b >= 48 && b <= 57)) name += String.fromCharCode(b);
-        else name += "_" + (b < 16 ? "0" : "") + b.toString(16);
-      }
-      name += ".js";
-      if (shardSet[name]) return name;
-    }
-    return null;
+    return name;
   }
 
-  function ids(word) {
-    var list = words[word];
-    if (list === undefined) return [];
+  // The word files that hold the words beginning with `word`: the one whose
+  // beginning is the longest start of the word, and, for a prefix, every
+  // file of words that go on from it. Each byte's name is of its own, so a
+  // name that begins with the word's name holds words that begin with it.
+  function filesFor(word, prefix) {
+    var name = fileName(word), out = [], longest = null;
+    config.shards.forEach(function (s) {
+      var start = s.slice(2, -3);
+      if (name.slice(0, start.length) === start && (!longest || start.length > longest.length))
+        longest = start;
+      if (prefix && start.length > name.length && start.slice(0, name.length) === name)
+        out.push(s);
+    });
+    if (longest !== null) out.push("w-" + longest + ".js");
+    return out;
+  }
+
+  function decode(list) {
     var out = [], id = 0;
     list.split(",").forEach(function (gap) { id += parseInt(gap, 36); out.push(id); });
     return out;
+  }
+
+  // The people with `word`, or with any word that begins with it.
+  function ids(word, prefix) {
+    var out = [];
+    filesFor(word, prefix).forEach(function (f) {
+      var map = words[f];
+      if (!map) return;
+      if (!prefix) {
+        if (Object.prototype.hasOwnProperty.call(map, word)) out = decode(map[word]);
+        return;
+      }
+      for (var w in map) {
+        if (w.slice(0, word.length) === word) out = out.concat(decode(map[w]));
+      }
+    });
+    if (!prefix) return out;
+    out.sort(function (a, b) { return a - b; });
+    return out.filter(function (id, i) { return i === 0 || id !== out[i - 1]; });
   }
 
   function intersect(a, b) {
@@ -218,6 +249,49 @@ var treeweft_search = (function () {
     return out;
   }
 
+  function item(p) {
+    var li = document.createElement("li");
+    var link = document.createElement("a");
+    link.href = p[2];
+    link.textContent = p[0];
+    li.appendChild(link);
+    if (p[1]) {
+      var life = document.createElement("span");
+      life.className = "life";
+      life.textContent = p[1];
+      li.appendChild(document.createTextNode(" "));
+      li.appendChild(life);
+    }
+    return li;
+  }
+
+  // Adds the next people of `found` from `from` on to the list, and a
+  // button for the ones after them.
+  function showFrom(found, from, list) {
+    var next = found.slice(from, from + shown), chunks = [];
+    next.forEach(function (id) {
+      var file = "p-" + Math.floor(id / config.chunk) + ".js";
+      if (chunks.indexOf(file) < 0) chunks.push(file);
+    });
+    loadAll(chunks, function () {
+      next.forEach(function (id) {
+        var group = people[Math.floor(id / config.chunk)];
+        var p = group && group[id % config.chunk];
+        if (p) list.appendChild(item(p));
+      });
+      if (from + shown >= found.length) return;
+      var more = document.createElement("button");
+      more.type = "button";
+      more.className = "more";
+      more.textContent = "Show more";
+      more.addEventListener("click", function () {
+        more.remove();
+        showFrom(found, from + shown, list);
+      });
+      list.after(more);
+    });
+  }
+
   function show(query, found) {
     var status = document.getElementById("status");
     var results = document.getElementById("results");
@@ -226,38 +300,11 @@ var treeweft_search = (function () {
       status.textContent = "No one found for \u201c" + query + "\u201d.";
       return;
     }
-    status.textContent = found.length === 1 ? "1 person found." :
-      found.length + " people found" +
-      (found.length > shown ? "; the first " + shown + " are shown, more words narrow it down." : ".");
-    var chunks = [];
-    found = found.slice(0, shown);
-    found.forEach(function (id) {
-      var file = "p-" + Math.floor(id / config.chunk) + ".js";
-      if (chunks.indexOf(file) < 0) chunks.push(file);
-    });
-    loadAll(chunks, function () {
-      var list = document.createElement("ol");
-      list.className = "people";
-      found.forEach(function (id) {
-        var group = people[Math.floor(id / config.chunk)];
-        var p = group && group[id % config.chunk];
-        if (!p) return;
-        var item = document.createElement("li");
-        var link = document.createElement("a");
-        link.href = p[2];
-        link.textContent = p[0];
-        item.appendChild(link);
-        if (p[1]) {
-          var life = document.createElement("span");
-          life.className = "life";
-          life.textContent = p[1];
-          item.appendChild(document.createTextNode(" "));
-          item.appendChild(life);
-        }
-        list.appendChild(item);
-      });
-      results.appendChild(list);
-    });
+    status.textContent = found.length === 1 ? "1 person found." : found.length + " people found.";
+    var list = document.createElement("ol");
+    list.className = "people";
+    results.appendChild(list);
+    showFrom(found, 0, list);
   }
 
   function run() {
@@ -272,21 +319,25 @@ var treeweft_search = (function () {
     if (!config || !query.trim()) return;
     var wanted = fold(query).map(function (w) { return w.slice(0, longestWord); });
     if (!wanted.length) { show(query, []); return; }
+    // A word of two letters or more also finds the words it begins.
+    var prefix = function (w) { return Array.from(w).length >= 2; };
     var files = [];
     wanted.forEach(function (w) {
-      var f = shardOf(w);
-      if (f && files.indexOf(f) < 0) files.push(f);
+      filesFor(w, prefix(w)).forEach(function (f) { if (files.indexOf(f) < 0) files.push(f); });
     });
     loadAll(files, function () {
       var found = null;
-      wanted.forEach(function (w) { var l = ids(w); found = found === null ? l : intersect(found, l); });
+      wanted.forEach(function (w) {
+        var l = ids(w, prefix(w));
+        found = found === null ? l : intersect(found, l);
+      });
       show(query, found || []);
     });
   }
 
   return {
     start: function (c) { config = c; },
-    add_words: function (file, map) { for (var w in map) words[w] = map[w]; },
+    add_words: function (file, map) { words[file] = map; },
     add_people: function (chunk, list) { people[chunk] = list; },
     run: run,
     fold: function (text) { return fold(text); }

@@ -104,7 +104,11 @@ async function checkSearch(page, dir) {
     { query: "beatrice", found: ["Béatrice DE DREUX (1315–)"] },            // no accent asked
     { query: "BÉATRICE", found: ["Béatrice DE DREUX (1315–)"] },            // capitals and accent
     { query: "ostergard zoe", found: ["Zoë ØSTERGÅRD (1890–)"] },           // two words, letters folded
-    { query: "jean  Dreux", found: ["Jean DE DREUX (1313–1345)"] },         // both words, not Jeanne
+    { query: "jean  Dreux", found: ["Jean DE DREUX (about 1313 – 1345)"] }, // both words, not Jeanne
+    { query: "Be\u0301atrice", found: ["Béatrice DE DREUX (1315–)"] },     // decomposed accent
+    { query: "beat", found: ["Béatrice DE DREUX (1315–)"] },                // a word's beginning
+    { query: "dre jea", found: ["Jean DE DREUX (about 1313 – 1345)"] },     // beginnings of two
+    { query: "d", found: [] },                                               // one letter: whole words only
     { query: "dreux", count: 5 },
     { query: "rheinhausen", count: 1 },                                      // a part of a hyphened name
     { query: "zzzz", found: [] },
@@ -139,6 +143,48 @@ async function checkSearch(page, dir) {
     fail(`the search box of the home page found ${JSON.stringify(fromBox)}`);
 }
 
+// Every result of a query, "Show more" pressed until none is left: the
+// number the status gives and the names shown.
+async function searchAll(page, dir, query) {
+  await search(page, dir, query);
+  for (;;) {
+    const more = await page.$("button.more");
+    if (!more) break;
+    const before = await page.$$eval("#results li", (li) => li.length);
+    await more.click();
+    await page.waitForFunction((n) => document.querySelectorAll("#results li").length > n, { timeout: 5000 }, before);
+  }
+  return page.evaluate(() => ({
+    status: document.getElementById("status").textContent,
+    names: Array.from(document.querySelectorAll("#results li a")).map((a) => a.textContent),
+    box: document.getElementById("q").value,
+  }));
+}
+
+// On a real file: beginnings of words find every name that has one, and
+// every match is reachable past the first 50.
+async function checkCorpusSearch(page, dir) {
+  const cases = [
+    { query: "vict", word: "vict", least: 10 },
+    { query: "charles", word: "charles", least: 94 },  // every public Charles
+    { query: "CHARL", word: "charl", least: 51 },
+  ];
+  for (const c of cases) {
+    const got = await searchAll(page, dir, c.query);
+    const total = Number((got.status.match(/^(\d+) people found/) ?? [])[1]);
+    if (!(total >= c.least)) fail(`royal92 "${c.query}": ${got.status}`);
+    if (got.names.length !== total) fail(`royal92 "${c.query}": ${got.names.length} of ${total} reachable`);
+    const folded = (n) => n.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+    const stray = got.names.filter((n) => !folded(n).split(/[^a-z0-9]+/).some((w) => w.startsWith(c.word)));
+    if (stray.length) fail(`royal92 "${c.query}": ${stray.slice(0, 3).join(", ")} have no word "${c.word}..."`);
+    if (got.box !== c.query) fail(`royal92 "${c.query}": the box holds "${got.box}"`);
+  }
+  const started = Date.now();
+  const long = await searchAll(page, dir, "vict".repeat(25000));
+  if (Date.now() - started > 3000) fail(`a 100,000-letter query took ${Date.now() - started} ms`);
+  if (!/^No one found/.test(long.status)) fail(`a 100,000-letter query: ${long.status}`);
+}
+
 async function screenshots(page, dir, shots) {
   // Two clicks from home: the initial, then the surname with its people.
   const read = (file) => fs.readFileSync(path.join(dir, file), "utf8");
@@ -167,6 +213,9 @@ async function screenshots(page, dir, shots) {
 }
 
 const family = makeSite("family", ["-m", path.join(here, "fixtures", "family.ged")]);
+const royal92 = path.join(here, "..", "..", "..", "shared", "corpus", "royal92.ged");
+const royal = fs.existsSync(royal92) ? makeSite("royal", ["-m", "-q", "-y", "2026", royal92]) : null;
+if (!royal) console.log("no corpus beside the checkout: royal92.ged not searched");
 const deep = makeSite("deep", ["-m", "-p", "4", "-w", "3", path.join(here, "fixtures", "family.ged")]);
 
 const browser = await puppeteer.launch({
@@ -186,6 +235,7 @@ try {
     }
   }
   await checkSearch(page, family);
+  if (royal) await checkCorpusSearch(page, royal);
   await screenshots(page, family, path.join(outDir, "screenshots"));
 } finally {
   await browser.close();
