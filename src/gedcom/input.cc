@@ -11,6 +11,7 @@
 #include "gedcom.h"
 #include "platform.h"
 #include "settings.h"
+#include "unicode.h"
 #include "utf8.h"
 
 namespace treeweft {
@@ -124,6 +125,10 @@ input_text& load_input(FILE* f) {
       cs = charset::utf8;
     b = convert_input_to_utf8(b, cs, reader.current_gedcom);
   }
+  // -u: text in one form, so that "José" written with U+0301 is the same
+  // name as "José" with é (exports from macOS decompose their letters).
+  if (settings.convert_to_utf8)
+    compose_unicode(b);
   reader.version_7 = in.version_7;
   // The last line may have no line end: the NUL past the text ends it.
   b.push_back('\0');

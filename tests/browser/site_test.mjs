@@ -114,6 +114,8 @@ async function checkSearch(page, dir) {
     { query: "zzzz", found: [] },
     { query: "clementine", found: [] },                                      // private: not in the data
     { query: "living", found: [] },
+    { query: "jose pereira", count: 1 },                                    // written decomposed
+    { query: "José", count: 1 },
     { query: "a".repeat(100000), found: [] },                               // answers at once
     { query: "dreux ".repeat(20000), count: 5 },                             // a long query is cut
   ];

@@ -237,6 +237,32 @@ TEST_F(Encodings, DecodedToUtf8UnderU) {
   }
 }
 
+// Under -u text is composed once where it is decoded: a letter and a
+// combining accent that Unicode has as one character become that one,
+// whatever the input's encoding. Without -u the bytes stay as they are.
+TEST_F(Encodings, ComposedUnderU) {
+  const std::string decomposed = "0 NOTE Jose\xCC\x81 A\xCC\x8A\xCC\x81 q\xCC\x81\n";
+  struct {
+    std::string bytes;
+    int convert;
+    const char* tree;
+  } const cases[] = {
+      // é; Å with an acute is Ǻ; q has no accented form and keeps its mark.
+      {decomposed, 1, "head\n1 0 NOTE |Jos\xC3\xA9 \xC7\xBA q\xCC\x81|\n"},
+      {"\xEF\xBB\xBF" + decomposed, 1, "head\n1 0 NOTE |Jos\xC3\xA9 \xC7\xBA q\xCC\x81|\n"},
+      {utf16(u"0 NOTE Jose\u0301\n", false, true), 1, "head\n1 0 NOTE |Jos\xC3\xA9|\n"},
+      {decomposed, 0, "head\n1 0 NOTE |Jose\xCC\x81 A\xCC\x8A\xCC\x81 q\xCC\x81|\n"},
+      {"0 NOTE plain ASCII\n", 1, "head\n1 0 NOTE |plain ASCII|\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tree);
+    reset_all();
+    settings.convert_to_utf8 = c.convert;
+    EXPECT_EQ(read_reporting(c.bytes), "");
+    EXPECT_EQ(dump_tree(), c.tree);
+  }
+}
+
 using BadInput = ReaderTest;
 
 TEST_F(BadInput, EmptyInputAddsNothing) {
