@@ -74,8 +74,6 @@ std::string collapse_blanks(const std::string& name);
 /// True when r is presumed living under -l.
 bool is_private_person(const individual_record* r);
 
-/// The URL of r's page from the top of the site.
-std::string url_from_top(individual_record* r);
 /// Writes a file of the site at path, with its "Creating" line; false, after
 /// a message, when it could not be made.
 bool write_site_file(const std::string& path, const std::string& text);

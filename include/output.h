@@ -75,6 +75,9 @@ void construct_url(std::string& dest);
 /// its URL into interp.current_url, as seen from an index page or an
 /// individual page; returns that URL.
 const std::string& url_of_individual(individual_record* r, bool from_index_page);
+/// The URL of r's page (r may be absent), as seen from an index page or an
+/// individual page; the interpreter's registers are left as they are.
+std::string individual_url(const individual_record* r, bool from_index_page);
 /// The URL of r's page as url_of_individual forms it, worked out afresh
 /// rather than taken from the person cache.
 std::string uncached_individual_url(const individual_record* r, bool from_index_page);

@@ -14,18 +14,6 @@ namespace treeweft {
 
 namespace {
 
-std::string url_of(individual_record* r) {
-  const value saved_value = interp.current_value;
-  const record_type saved_type = interp.current_type;
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-  std::string url;
-  construct_url(url);
-  interp.current_value = saved_value;
-  interp.current_type = saved_type;
-  return url;
-}
-
 void write_box(std::string& out, individual_record* r, bool self) {
   if (!r) {
     out += "<div class=\"box empty\"></div>\n";
@@ -33,7 +21,7 @@ void write_box(std::string& out, individual_record* r, bool self) {
   }
   out += self ? "<div class=\"box self\">" : "<div class=\"box\">";
   std::string name = html_escaped(shown_name(r));
-  std::string url = url_of(r);
+  std::string url = individual_url(r, interp.doing_index != 0);
   if (url.empty()) {
     out += name;
   } else {

@@ -469,6 +469,12 @@ const std::string& url_of_individual(individual_record* r, bool from_index_page)
   return interp.current_url;
 }
 
+std::string individual_url(const individual_record* r, bool from_index_page) {
+  std::string url;
+  form_individual_url(url, r, from_index_page);
+  return url;
+}
+
 std::string uncached_individual_url(const individual_record* r, bool from_index_page) {
   std::string url;
   append_individual_url(url, r, from_index_page);

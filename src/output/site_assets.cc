@@ -347,21 +347,6 @@ var treeweft_search = (function () {
 
 }  // namespace
 
-std::string url_from_top(individual_record* r) {
-  const value saved_value = interp.current_value;
-  const record_type saved_type = interp.current_type;
-  const int16_t saved_doing_index = interp.doing_index;
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-  interp.doing_index = 1;
-  std::string url;
-  construct_url(url);
-  interp.current_value = saved_value;
-  interp.current_type = saved_type;
-  interp.doing_index = saved_doing_index;
-  return url;
-}
-
 bool write_site_file(const std::string& path, const std::string& text) {
   print_creating(path);
   output_file f;
@@ -384,7 +369,7 @@ bool write_search_data() {
   for (individual_record* r : db.all_individuals) {
     if (!r->serial || is_private_person(r))
       continue;
-    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), url_from_top(r)});
+    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true)});
   }
   const search_files search = make_search_files(people);
   progress.files_to_write += static_cast<long>(search.size());  // known only now

@@ -116,7 +116,7 @@ std::string surname_page(const surname_group& g, size_t part, individual_record*
   out += "<ul class=\"people\">\n";
   for (size_t k = first; k < end && next; ++k, next = next->next) {
     individual_record* r = next;
-    out += "<li><a href=\"../" + html_escaped(url_from_top(r)) + "\">" +
+    out += "<li><a href=\"../" + html_escaped(individual_url(r, true)) + "\">" +
            html_escaped(shown_name(r)) + "</a>";
     std::string life = person_life_span(r);
     if (!life.empty())

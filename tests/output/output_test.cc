@@ -179,6 +179,28 @@ TEST_F(OutputTest, EmptyIndividualReference) {
   }
 }
 
+// individual_url gives what the interpreter's URL gives, absent individual
+// included, and leaves its registers as they were: a chart or a search
+// file asks for URLs in the middle of a page.
+TEST_F(OutputTest, IndividualUrlLeavesTheRegisters) {
+  use_settings(100, 10);
+  index_node* n = db.index_nodes.make();
+  for (individual_record* r : {person(12, "I12"), static_cast<individual_record*>(nullptr)}) {
+    for (bool from_index : {true, false}) {
+      interp.current_value.index = n;
+      interp.current_type = T_INDEX;
+      interp.doing_index = from_index ? 0 : 1;
+      interp.current_url = "kept";
+      const std::string url = individual_url(r, from_index);
+      EXPECT_EQ(interp.current_type, T_INDEX);
+      EXPECT_EQ(interp.current_value.index, n);
+      EXPECT_EQ(interp.doing_index, from_index ? 0 : 1);
+      EXPECT_EQ(interp.current_url, "kept");
+      EXPECT_EQ(url, url_of(r, from_index ? 1 : 0));
+    }
+  }
+}
+
 // Index pages lie in the working directory: no "../" from any page.
 TEST_F(OutputTest, IndexNames) {
   struct {
