@@ -125,9 +125,10 @@ inline const tag* tag_of(const node* np) {
 /// slashes of names; records point into the buffer until keep_texts_only
 /// copies what they keep.
 struct input_text {
-  std::string bytes;       // the text, then one NUL past its end
-  int read_errno = 0;      // errno of a failed read, else 0
-  bool version_7 = false;  // HEAD GEDC VERS says 7.x: UTF-8, "@@" escapes, @VOID@
+  std::string bytes;          // the text, then one NUL past its end
+  int read_errno = 0;         // errno of a failed read, else 0
+  bool version_7 = false;     // HEAD GEDC VERS says 7.x: UTF-8, "@@" escapes, @VOID@
+  std::string archive_fault;  // why a GEDZIP archive could not be read, which leaves no text
 };
 
 /// The longest line the reader takes, its line end not counted: far beyond
@@ -162,8 +163,9 @@ struct reader_state {
 
 extern reader_state reader;
 
-/// Reads the whole of f into a new entry of reader.inputs: skips a UTF-8
-/// byte-order mark and decodes UTF-16 into UTF-8. Reading stops early once
+/// Reads the whole of f into a new entry of reader.inputs: takes gedcom.ged
+/// out of a GEDZIP archive, skips a UTF-8 byte-order mark and decodes
+/// UTF-16 into UTF-8. Reading stops early once
 /// a line runs past reader.line_limit, which the line reader then reports.
 input_text& load_input(FILE* f);
 /// Decodes UTF-16 bytes (without their byte-order mark) into UTF-8; a lone

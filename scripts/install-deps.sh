@@ -5,9 +5,9 @@
 #   scripts/install-deps.sh --tests  also GoogleTest and the tools the tests use
 set -eu
 
-# The compiler and build tools, FLTK for the window program and ICU for
-# the collation of names.
-packages="g++ cmake ninja-build libfltk1.3-dev libicu-dev"
+# The compiler and build tools, zlib for GEDZIP archives, FLTK for the
+# window program and ICU for the collation of names.
+packages="g++ cmake ninja-build zlib1g-dev libfltk1.3-dev libicu-dev"
 case "${1:-}" in
   "") ;;
   --tests)

@@ -132,13 +132,19 @@ void warn_of_large_charts() {
 // inputs are never held at once. What building reports is held until every
 // reading message is out, so that the console reads as if all reading came
 // first. A version 7 file is UTF-8 by definition: it is read as under -u,
-// and the pages say UTF-8, from the first such input on.
+// and the pages say UTF-8, from the first such input on. A GEDZIP archive
+// is read by its gedcom.ged; one that cannot be read safely ends the run
+// before anything is written.
 void read_input(FILE* f, const char* name) {
   reader.on_record = process_record;
   db.hold_messages = true;
   reader.current_gedcom = name;
   reader.current_lineno = 0;
   input_text& in = load_input(f);
+  if (!in.archive_fault.empty()) {
+    fprintf(stderr, "%s: not a readable GEDZIP archive (%s)\n", name, in.archive_fault.c_str());
+    finish(1);
+  }
   if (in.version_7 && !settings.convert_to_utf8) {
     settings.convert_to_utf8 = 1;
     declare_utf8_in_builtin_templates();

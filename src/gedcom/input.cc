@@ -9,6 +9,7 @@
 
 #include "charset.h"
 #include "gedcom.h"
+#include "gedzip.h"
 #include "platform.h"
 #include "settings.h"
 #include "unicode.h"
@@ -100,6 +101,14 @@ input_text& load_input(FILE* f) {
   input_text& in = reader.inputs.emplace_back();
   read_all(f, in);
   std::string& b = in.bytes;
+  if (looks_like_zip(b)) {
+    // A GEDZIP archive: its gedcom.ged is the input. One that cannot be
+    // read leaves no text, and the reason for the caller.
+    std::string data;
+    if (!read_gedzip(b, reader.current_gedcom, data, in.archive_fault))
+      data.clear();
+    b = std::move(data);
+  }
   auto at = [&](size_t i) { return static_cast<unsigned char>(b[i]); };
   size_t n = b.size();
   if (n >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {

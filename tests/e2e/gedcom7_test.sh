@@ -134,6 +134,29 @@ for markup in '<script' 'taken' 'onclick' '&amp;amp;' '<table><tr>' '<td>Leipzig
   grep -qF -- "$markup" <<<"$page" && fail "notes: '$markup' is in the page"
 done
 
+# A GEDZIP archive is read by its gedcom.ged; a hostile or damaged one ends
+# the run with one line and status 1, and nothing is written.
+site archive-m -m "$fixtures/archive.gdz"
+expect_text archive-m "MÜLLER" "Shared between husband and family."
+for case in path:"entry '../../x' leads out of its folder" \
+  bomb:"entry 'gedcom.ged' unpacks to 3000000000 bytes, more than 2147483648" \
+  lie:"entry 'gedcom.ged' unpacks to more than its 100 bytes" \
+  truncated:"it is cut short or no zip archive"; do
+  name=hostile-${case%%:*}
+  reason=${case#*:}
+  mkdir -p "$tmp/$name/deep/work"
+  (cd "$tmp/$name/deep/work" && "$prog" -q -m -o site "$fixtures/$name.gdz" >/dev/null 2>../stderr)
+  run_status=$?
+  expected="$fixtures/$name.gdz: not a readable GEDZIP archive ($reason)"
+  [ $run_status -eq 1 ] || fail "$name: status $run_status"
+  [ "$(cat "$tmp/$name/deep/stderr")" = "$expected" ] ||
+    fail "$name: said '$(cat "$tmp/$name/deep/stderr")'"
+  written=$(find "$tmp/$name" -mindepth 1 -not -path "$tmp/$name/deep" \
+    -not -path "$tmp/$name/deep/work" -not -path "$tmp/$name/deep/work/site" \
+    -not -path "$tmp/$name/deep/stderr")
+  [ -z "$written" ] || fail "$name: wrote $written"
+done
+
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
@@ -148,18 +171,23 @@ fi
 official=$(realpath "$official")
 for ged in "$official"/*; do
   name=$(basename "$ged")
-  [ "${ged%.gdz}" = "$ged" ] || continue
   site "$name-c" "$ged" || continue
   site "$name-m" -m "$ged" || continue
   refuse_raw_words "$name-m"
   # The shared notes that a person or family refers to, by their first line,
   # on the classic site, where no one is kept private.
   notes=()
+  # An archive's shared notes are those of its gedcom.ged.
+  data=$ged
+  if [ "${ged%.gdz}" != "$ged" ]; then
+    data=$tmp/$name.ged
+    (cd "$tmp/$name-m" && unzip -p "$ged" gedcom.ged >"$data" 2>/dev/null) || continue
+  fi
   while IFS= read -r id; do
-    text=$(grep -a -m1 "^0 $id SNOTE " "$ged" | sed -e "s/^0 $id SNOTE //" -e 's/^@@/@/' -e 's/\r$//')
+    text=$(grep -a -m1 "^0 $id SNOTE " "$data" | sed -e "s/^0 $id SNOTE //" -e 's/^@@/@/' -e 's/\r$//')
     [ -n "$text" ] && notes+=("$text")
   done < <(awk '/^0 @[^@]*@ (INDI|FAM)/ { record = 1; next } /^0 / { record = 0 }
-                record && /^1 SNOTE @/ { print $3 }' "$ged" | sort -u)
+                record && /^1 SNOTE @/ { print $3 }' "$data" | sort -u)
   [ ${#notes[@]} -eq 0 ] || expect_text "$name-c" "${notes[@]}"
 done
 exit $status
