@@ -382,6 +382,7 @@ void print_creating(const std::string& path) {
 }
 
 void create_output_directory(const std::string& path) {
+  note_produced_folder(path);
   make_folder(output_path(path));
 }
 

@@ -23,6 +23,7 @@ namespace {
 struct produced_files_state {
   std::mutex lock;
   std::unordered_set<std::string> paths;
+  std::unordered_set<std::string> folders;  // made by this run, listed as "folder/"
   // The list on disk names, before a file is made, every file the run
   // makes: the old list with each new name added as it comes, so that the
   // files of a run that is stopped are still found by the next.
@@ -157,6 +158,32 @@ std::vector<std::string> folders_of(const std::vector<std::string>& entries) {
   return folders;
 }
 
+// Adds an entry of the list to the list on disk, if it is not there yet.
+void add_to_list(produced_files_state& state, const std::string& entry) {
+  if (!state.list_read)
+    open_list(state);
+  if (state.append >= 0 && state.listed.insert(entry).second)
+    write_all(state.append, entry + "\n");
+}
+
+// Removes the folder of the entry "folder/" when it is empty, never
+// through a link.
+void remove_empty_folder(int root, const std::string& folder) {
+  std::vector<std::string> parts = parts_of(folder);
+  std::vector<int> folders{root};
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    int fd = open_folder_in(folders.back(), parts[i]);
+    if (fd < 0)
+      break;
+    folders.push_back(fd);
+  }
+  if (folders.size() == parts.size() &&
+      status_in(folders.back(), parts.back()).kind == file_kind::directory)
+    remove_folder_in(folders.back(), parts.back());
+  for (size_t i = 1; i < folders.size(); ++i)
+    close_folder(folders[i]);
+}
+
 }  // namespace
 
 void note_produced_file(const std::string& path) {
@@ -165,12 +192,17 @@ void note_produced_file(const std::string& path) {
   produced_files_state& state = produced();
   std::lock_guard<std::mutex> hold(state.lock);
   state.paths.insert(path);
-  if (!is_listable_path(path))
+  if (is_listable_path(path))
+    add_to_list(state, path);
+}
+
+void note_produced_folder(const std::string& path) {
+  if (!settings.remove_stale || !is_listable_path(path))
     return;
-  if (!state.list_read)
-    open_list(state);
-  if (state.append >= 0 && state.listed.insert(path).second)
-    write_all(state.append, path + "\n");
+  produced_files_state& state = produced();
+  std::lock_guard<std::mutex> hold(state.lock);
+  if (state.folders.insert(path).second)
+    add_to_list(state, path + "/");
 }
 
 bool is_listable_path(std::string_view path) {
@@ -181,6 +213,18 @@ bool is_listable_path(std::string_view path) {
       return false;
   }
   return true;
+}
+
+std::vector<std::string> read_folder_list(std::string_view text) {
+  std::vector<std::string> folders;
+  while (!text.empty()) {
+    size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('/') && is_listable_path(line.substr(0, line.size() - 1)))
+      folders.emplace_back(line.substr(0, line.size() - 1));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return folders;
 }
 
 std::vector<std::string> read_file_list(std::string_view text) {
@@ -217,7 +261,6 @@ void remove_stale_files() {
         listed.push_back(path);
     }
   }
-  std::sort(listed.begin(), listed.end());
 
   int root = open_folder(output_path("."));
   if (root >= 0) {
@@ -235,8 +278,20 @@ void remove_stale_files() {
       if (!state.paths.count(entry))
         remove_entry(root, entry);
     }
+    // The folders an earlier run made and this one did not, deepest
+    // first, when nothing is left in them (a run killed before it wrote
+    // into a folder it made).
+    std::vector<std::string> old_folders = read_folder_list(old_list.bytes());
+    std::sort(old_folders.rbegin(), old_folders.rend());
+    for (const std::string& folder : old_folders) {
+      if (!state.folders.count(folder))
+        remove_empty_folder(root, folder);
+    }
     close_folder(root);
   }
+  for (const std::string& folder : state.folders)
+    listed.push_back(folder + "/");
+  std::sort(listed.begin(), listed.end());
 
   // Sorted, so that an unchanged run leaves the list unchanged too.
   std::string text;
@@ -251,6 +306,7 @@ void forget_produced_files() {
   produced_files_state& state = produced();
   std::lock_guard<std::mutex> hold(state.lock);
   state.paths.clear();
+  state.folders.clear();
   close_list(state);
 }
 

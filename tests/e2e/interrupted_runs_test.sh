@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs that are stopped, and runs that meet: a run killed part way leaves
-# nothing that the next run with -r does not clean up, whatever its options;
+# nothing that the next run with -r does not clean up, whatever its options
+# and wherever it was killed;
 # a run stopped by a signal removes its temporary files; two runs never
 # write into one folder at once.
 #   interrupted_runs_test.sh PROGRAM
@@ -77,7 +78,7 @@ done
 # the list names; a file that only looks like one stays.
 mkdir -p planted
 (cd planted && "$prog" -r -k ../people.ged >/dev/null 2>&1) || fail "planted: status $?"
-folder=$(dirname "$(grep -m1 / planted/.treeweft-files)")
+folder=$(dirname "$(grep -m1 '/.*[.]htm$' planted/.treeweft-files)")
 for f in .treeweft-4194305-1.tmp "$folder/.treeweft-4194305-2.tmp"; do
   echo half >"planted/$f"
 done
@@ -108,5 +109,58 @@ status=$?
 flock site/.treeweft-lock sh -c "exec \"$prog\" -o site people.ged" >/dev/null 2>"$tmp/locked.err"
 [ "$(cat "$tmp/locked.err")" = "Another run is writing site" ] ||
   fail "-o site: $(head -3 "$tmp/locked.err")"
+
+# 100,000 people of the benchmark's generator, killed at random moments
+# (KILL_TEST_SEED repeats a choice): after a killed run, with the same
+# options or others, and after two killed runs in a row, a run with -r
+# leaves the folder as a run into an empty folder does.
+generator=$(dirname "$prog")/bench/generate_gedcom
+if [ ! -x "$generator" ]; then
+  echo "the kill test is skipped: no $generator"
+  exit $failed
+fi
+seed=${KILL_TEST_SEED:-$RANDOM}
+RANDOM=$seed
+"$generator" 100000 >many.ged
+started=$(date +%s%N)
+(mkdir many-fresh && cd many-fresh && "$prog" -r ../many.ged >/dev/null 2>&1) ||
+  fail "many-fresh: status $?"
+took=$((($(date +%s%N) - started) / 1000))  # microseconds
+fresh_state=$(state_of many-fresh)
+
+# kill_within SITE OPTION...: runs the program in SITE with -r and the
+# options and kills it at a random moment of the time a whole run took; a
+# run that ends first is tried again with less time.
+kill_within() {
+  local site=$1 limit=$took pid status
+  shift
+  mkdir -p "$site"
+  for attempt in 1 2 3 4 5 6; do
+    (cd "$site" && exec "$prog" -r "$@" ../many.ged >/dev/null 2>&1) &
+    pid=$!
+    sleep "$(awk -v us=$(((RANDOM * 32768 + RANDOM) % limit)) 'BEGIN { printf "%.6f", us / 1e6 }')"
+    kill -KILL "$pid" 2>/dev/null
+    { wait "$pid"; } 2>/dev/null
+    status=$?
+    [ "$status" -eq 137 ] && return
+    limit=$((limit / 2 + 1))
+  done
+  fail "$site: no run was killed before it ended"
+}
+
+# The killed runs put five people in a file where the re-run puts ten, so
+# that the pages of a killed run are not simply written again.
+for round in 1 2 3; do
+  site=many-$round
+  case $round in
+  1) kill_within "$site" ;;
+  2) kill_within "$site" -n 5 ;;
+  3) kill_within "$site" && kill_within "$site" -n 5 ;;
+  esac
+  (cd "$site" && "$prog" -r ../many.ged >/dev/null 2>&1) || fail "$site: re-run status $?"
+  [ "$(state_of "$site")" = "$fresh_state" ] ||
+    fail "$site (seed $seed): $(diff <(echo "$fresh_state") <(state_of "$site") | head -5)"
+  rm -rf "$site"
+done
 
 exit $failed

@@ -35,6 +35,10 @@ TEST(StaleFiles, ListableNames) {
   }
   EXPECT_EQ(read_file_list("index.htm\n../up.htm\n/abs\n\np/3f/i1.htm"),
             (std::vector<std::string>{"index.htm", "p/3f/i1.htm"}));
+  // Folders are named with a slash after them, and only folders inside.
+  EXPECT_EQ(read_folder_list("p/\nindex.htm\n../up/\n/\np//\np/3f/\n"),
+            (std::vector<std::string>{"p", "p/3f"}));
+  EXPECT_EQ(read_file_list("p/\np/3f/\n"), std::vector<std::string>{});
 }
 
 }  // namespace
