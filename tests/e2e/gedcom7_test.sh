@@ -4,7 +4,8 @@
 # that folder is there): each makes a classic and a modern site with status
 # 0 whose links all resolve, no 7.0 keyword or GEDCOM month abbreviation
 # reaches the visible text of a modern page, and each shared note that a
-# person or family refers to is on a page.
+# person or family refers to, and each phrase of the date of one of their
+# events, is on a page.
 #   gedcom7_test.sh PROGRAM   (run from the repository root)
 set -u
 export LC_ALL=C.UTF-8
@@ -169,6 +170,8 @@ if [ ! -d "$official" ]; then
   exit $status
 fi
 official=$(realpath "$official")
+event_tags="ANUL BAPM BARM BASM BIRT BLES BURI CENS CHR CHRA CONF DEAT DIV DIVF ENGA EMIG GRAD
+  IMMI MARB MARC MARL MARR MARS NATU ORDN PROB RETI WILL"
 for ged in "$official"/*; do
   name=$(basename "$ged")
   site "$name-c" "$ged" || continue
@@ -186,8 +189,20 @@ for ged in "$official"/*; do
   while IFS= read -r id; do
     text=$(grep -a -m1 "^0 $id SNOTE " "$data" | sed -e "s/^0 $id SNOTE //" -e 's/^@@/@/' -e 's/\r$//')
     [ -n "$text" ] && notes+=("$text")
-  done < <(awk '/^0 @[^@]*@ (INDI|FAM)/ { record = 1; next } /^0 / { record = 0 }
+  done < <(awk '{ sub(/\r$/, "") } /^0 @[^@]*@ (INDI|FAM)/ { record = 1; next } /^0 / { record = 0 }
                 record && /^1 SNOTE @/ { print $3 }' "$data" | sort -u)
   [ ${#notes[@]} -eq 0 ] || expect_text "$name-c" "${notes[@]}"
+  # The phrases of the dates of events of people and families, there too.
+  phrases=()
+  while IFS= read -r text; do
+    phrases+=("$text")
+  done < <(awk -v events="$event_tags" '
+    BEGIN { n = split(events, list, " "); for (i = 1; i <= n; i++) is_event[list[i]] = 1 }
+    { sub(/\r$/, "") }
+    /^0 / { record = $3 == "INDI" || $3 == "FAM"; next }
+    record && /^1 / { event = $2 in is_event; date = 0; next }
+    record && /^2 / { date = event && $2 == "DATE"; next }
+    record && date && /^3 PHRASE / { sub(/^3 PHRASE /, ""); print }' "$data")
+  [ ${#phrases[@]} -eq 0 ] || expect_text "$name-c" "${phrases[@]}"
 done
 exit $status
