@@ -79,6 +79,14 @@ struct name_structure {
   bool has_slash = false;   // the NAME text held at least one "/"
 };
 
+/// An EXID line: the identifier of the person at an authority, which its
+/// TYPE names by a URI.
+struct external_id {
+  const char* id = nullptr;
+  const char* type = nullptr;  // null when the line has no TYPE
+  external_id* next = nullptr;
+};
+
 /// The lines that few individuals have, kept apart so that the others do
 /// not pay for them: null for an individual with none of them.
 struct individual_extras {
@@ -87,6 +95,7 @@ struct individual_extras {
   const char* rfn = nullptr;
   const char* afn = nullptr;
   const char* uid = nullptr;  // the first non-empty _UID or UID line
+  external_id* exids = nullptr;
 };
 
 /// One person. A million of them are held at once, so the record keeps
@@ -244,6 +253,7 @@ struct database_state {
   pool<note_structure> notes;
   pool<continuation> continuations;
   pool<name_structure> names;
+  pool<external_id> external_ids;
   pool<index_node> index_nodes;
   text_arena texts;
 };

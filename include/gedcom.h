@@ -76,6 +76,7 @@ enum tag_code : int16_t {
   TAG_SOUR = 397,
   TAG_SUBM = 401,
   TAG_TITL = 406,
+  TAG_TYPE = 409,
   TAG_WIFE = 412,
   TAG_WILL = 413,
 };
@@ -110,6 +111,8 @@ struct node {
 /// The tag_index of a _UID or UID line: words outside the table, but the
 /// key of an individual's page under -k.
 constexpr int16_t uid_tag_index = -2;
+/// The tag_index of an EXID line: an identifier of the person elsewhere.
+constexpr int16_t exid_tag_index = -3;
 
 /// The identifier between the line's "@"s, or null when it has none.
 inline char* xref_of(const node* np) {

@@ -38,6 +38,10 @@ individual_record* spouse_in(const family_record* f);
 const char* path_to_top(const individual_record* r);
 /// The date in words, kept for the page.
 const char* readable_date_text(const char* date);
+/// Links to the person's records at the authorities its EXID lines name by
+/// a known TYPE ("FamilySearch LZ9X-ABC"), as markup separated by commas;
+/// "" when there are none or the person is private.
+std::string external_links(const individual_record* r);
 /// The note as markup for a page: an HTML note through allowed_html, a
 /// plain one escaped with a line break before each continuation.
 std::string note_markup(const note_structure* note);

@@ -122,7 +122,18 @@ struct list_ends {
   struct xref *fams = nullptr, *famc = nullptr, *children = nullptr, *sources = nullptr;
   note_structure* notes = nullptr;
   event_structure* events = nullptr;
+  external_id* exids = nullptr;
 };
+
+external_id* process_external_id(node* np) {
+  external_id* x = db.external_ids.make();
+  x->id = np->rest;
+  for (node* c = np->children; c; c = c->siblings) {
+    if (code_of(c) == TAG_TYPE)
+      x->type = c->rest;
+  }
+  return x;
+}
 
 // SOUR, NOTE and event lines mean the same in individuals and families.
 template <typename R>
@@ -269,6 +280,8 @@ void process_individual_record(node* np) {
     default:
       if (c->tag_index == uid_tag_index && !uid_of(r) && *c->rest)
         extras_of(r).uid = c->rest;
+      if (c->tag_index == exid_tag_index && *c->rest)
+        append(extras_of(r).exids, ends.exids, process_external_id(c));
       process_shared_line(r, ends, c, code);
       break;
     }

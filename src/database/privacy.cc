@@ -259,6 +259,7 @@ void redact_individual(individual_record* r) {
   if (r->extras) {
     r->extras->title = r->extras->refn = r->extras->rfn = r->extras->afn = nullptr;
     r->extras->uid = nullptr;  // the same in every export: it would name the person
+    r->extras->exids = nullptr;
   }
   r->notes = nullptr;
   r->events = nullptr;

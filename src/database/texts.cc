@@ -64,6 +64,10 @@ void move_individual(text_mover& mover, individual_record* r) {
     mover.move(x->rfn);
     mover.move(x->afn);
     mover.move(x->uid);
+    for (external_id* e = x->exids; e; e = e->next) {
+      mover.move(e->id);
+      mover.move(e->type);
+    }
   }
   if (r->personal_name)
     mover.move(r->personal_name->name);

@@ -136,6 +136,8 @@ node* parse_line(char* buf) {
     n->tag_index = note_tag_index();  // a shared note is what a NOTE record was
   else if (std::strcmp(word, "_UID") == 0 || std::strcmp(word, "UID") == 0)
     n->tag_index = uid_tag_index;
+  else if (std::strcmp(word, "EXID") == 0)
+    n->tag_index = exid_tag_index;
   return n;
 }
 

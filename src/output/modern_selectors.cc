@@ -264,6 +264,72 @@ const char* readable_date_text(const char* date) {
   return date ? keep(readable_date(date)) : "";
 }
 
+namespace {
+
+// Authorities whose identifiers make a web address when put after the
+// TYPE URI, as EXID TYPEs are chosen to do, known by their hosts.
+struct authority {
+  const char* host;
+  const char* name;
+};
+
+const authority known_authorities[] = {
+    {"familysearch.org", "FamilySearch"},
+    {"wikitree.com", "WikiTree"},
+    {"findagrave.com", "Find a Grave"},
+    {"wikidata.org", "Wikidata"},
+    {"geni.com", "Geni"},
+};
+
+// The name of the authority whose URI type is, when it is an http or https
+// address of a known host; null otherwise.
+const char* authority_of(std::string_view type) {
+  std::string lower = ascii_lowered(type);
+  size_t start = lower.starts_with("https://") ? 8 : lower.starts_with("http://") ? 7 : 0;
+  if (start == 0)
+    return nullptr;
+  std::string_view host = std::string_view(lower).substr(start);
+  host = host.substr(0, host.find('/'));
+  for (const authority& a : known_authorities) {
+    std::string_view known = a.host;
+    if (host == known || (host.size() > known.size() && host.ends_with(known) &&
+                          host[host.size() - known.size() - 1] == '.'))
+      return a.name;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string external_links(const individual_record* r) {
+  if (!r || r->is_private || !r->extras)
+    return "";
+  std::string out;
+  for (const external_id* e = r->extras->exids; e; e = e->next) {
+    const char* name = e->type ? authority_of(e->type) : nullptr;
+    if (!name)
+      continue;
+    // The identifier goes into the address with every byte but the
+    // unreserved ones percent-escaped.
+    std::string url = e->type;
+    for (unsigned char c : std::string_view(e->id)) {
+      if (is_ascii_letter(static_cast<char>(c)) || is_ascii_digit(static_cast<char>(c)) ||
+          c == '-' || c == '.' || c == '_' || c == '~') {
+        url += static_cast<char>(c);
+      } else {
+        static const char hex[] = "0123456789ABCDEF";
+        url += '%';
+        url += hex[c >> 4];
+        url += hex[c & 15];
+      }
+    }
+    if (!out.empty())
+      out += ", ";
+    out += "<a href=\"" + html_escaped(url) + "\">" + name + " " + html_escaped(e->id) + "</a>";
+  }
+  return out;
+}
+
 std::string note_markup(const note_structure* note) {
   if (!note)
     return "";

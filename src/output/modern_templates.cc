@@ -99,6 +99,9 @@ const char* const modern_individual_template =
     "!IF @.TITLE\n"
     "<p class=\"title\">${@.TITLE}</p>\n"
     "!ENDIF\n"
+    "!IF @.EXTERNALLINKS\n"
+    "<p class=\"external\">Records elsewhere: ${@.EXTERNALLINKS}</p>\n"
+    "!ENDIF\n"
     "!INCLUDE @.img\n"
     "!IF @.EVENT\n"
     "<h2>Events</h2>\n" EVENT_TABLE("@.EVENT", "i", "j")

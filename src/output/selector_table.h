@@ -59,6 +59,13 @@ inline void set_markup(std::string markup) {
   interp.current_url = std::move(markup);
   interp.current_type = T_URL;
 }
+// The same, or an empty text, which tests false, for no markup.
+inline void set_markup_or_nothing(std::string markup) {
+  if (markup.empty())
+    set("");
+  else
+    set_markup(std::move(markup));
+}
 inline void set(const place_page* r) {
   interp.current_value.placepage = r;
   interp.current_type = T_PLACEPAGE;

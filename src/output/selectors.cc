@@ -92,6 +92,7 @@ const selector<individual_record> indiv_selectors[] = {
     {"SIBLINGS", [](individual_record* r) { set(siblings_of(r), xref_kind::individual); }},
     {"CITATIONS", [](individual_record* r) { set(citations_of(r), xref_kind::source); }},
     {"ROOTPATH", [](individual_record* r) { set(path_to_top(r)); }},
+    {"EXTERNALLINKS", [](individual_record* r) { set_markup_or_nothing(external_links(r)); }},
     {"PUBLIC", [](individual_record* r) { set_integer(is_public_person(r)); }},
 };
 

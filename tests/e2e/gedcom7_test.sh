@@ -158,6 +158,19 @@ for case in path:"entry '../../x' leads out of its folder" \
   [ -z "$written" ] || fail "$name: wrote $written"
 done
 
+# Identifiers: an EXID of a known authority is a link, others are not
+# shown, a private person's are nowhere; UID names the stable page.
+site identifiers-m -m "$fixtures/identifiers.ged"
+page=$(cat "$tmp"/identifiers-m/p/*/*.htm)
+for markup in '<a href="https://www.familysearch.org/tree/person/LZ9X-ABC">FamilySearch LZ9X-ABC</a>' \
+  '<a href="https://www.WikiTree.com/wiki/Stern-12%20%26%20%22co%22">WikiTree Stern-12 &amp; &quot;co&quot;</a>'; do
+  grep -qF -- "$markup" <<<"$page" || fail "identifiers: '$markup' is not in the page"
+done
+grep -rqF -e PRIV-ATE -e example.com -e '>999<' "$tmp/identifiers-m" &&
+  fail "identifiers: an EXID of a private person or of no known authority is shown"
+[ -f "$tmp/identifiers-m/p/b5/5b0e4a8c-1d1e-4b44-a1fb-3a2f6f0e7c11.htm" ] ||
+  fail "identifiers: the UID does not name the page"
+
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
