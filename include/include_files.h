@@ -58,10 +58,16 @@ struct include_files_state {
 
 extern thread_local include_files_state include_files;
 
-/// Opens the file an include names for reading, or gives null when it cannot
-/// be opened. A plain relative name that the listing of its directory lacks
-/// gives null without an attempt.
-FILE* open_include_file(const std::string& name);
+/// Opens the file an include names for reading: its descriptor, or -1 when
+/// it cannot be opened or is not a regular file (`not_regular` then says
+/// which). A plain relative name that the listing of its directory lacks
+/// gives -1 without an attempt.
+struct include_file {
+  int fd = -1;
+  unsigned long long size = 0;
+  bool not_regular = false;
+};
+include_file open_include_file(const std::string& name);
 /// What an include line found of the files its name can give, valid while
 /// `epoch` is that of the thread's include_files.
 struct include_memo {

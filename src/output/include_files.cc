@@ -201,8 +201,15 @@ bool no_include_file_can_exist(const std::vector<std::string>& pieces, include_m
   return false;
 }
 
-FILE* open_include_file(const std::string& name) {
-  return may_exist(name) ? open_stream(name.c_str(), "r") : nullptr;
+include_file open_include_file(const std::string& name) {
+  include_file f;
+  if (!may_exist(name))
+    return f;
+  file_status status;
+  f.fd = open_regular_file(name, status);
+  f.size = status.size;
+  f.not_regular = f.fd < 0 && status.kind != file_kind::none;
+  return f;
 }
 
 void note_created_file(const std::string& path) {

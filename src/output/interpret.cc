@@ -218,25 +218,33 @@ void do_pedigree(const program_step& s, page_stream& out, bool boxes) {
   }
 }
 
+// The most of one file that an include copies.
+constexpr unsigned long long largest_include = 256ULL << 20;
+
 void copy_file(const std::string& path, page_stream& out) {
   // A file being rendered is not on disk yet, so a page that includes its
   // own file copies the file as the run found it; and no file is copied past
   // the size it had when opened, or a copy could chase a growing end.
-  FILE* in = open_include_file(path);
-  if (!in)
+  // Only a regular file is copied: a FIFO would hold the run, and a device
+  // such as /dev/zero never ends.
+  include_file in = open_include_file(path);
+  if (in.not_regular)
+    console_printf("Not a regular file: %s\n", path.c_str());
+  if (in.fd < 0)
     return;
-  unsigned long long size = 0;
-  uintmax_t left = regular_file_size(in, size) ? size : UINTMAX_MAX;
-  while (left > 0) {
+  if (in.size > largest_include)
+    console_printf("Include file %s cut at 256 MiB\n", path.c_str());
+  for (unsigned long long left = std::min(in.size, largest_include); left > 0;) {
     reserve_page_stream(out, 16384);
-    size_t n =
-        fread(out.data + out.size, 1, std::min<uintmax_t>(out.capacity - out.size, left), in);
-    if (n == 0)
+    long n =
+        read_some(in.fd, out.data + out.size,
+                  static_cast<size_t>(std::min<unsigned long long>(out.capacity - out.size, left)));
+    if (n <= 0)
       break;
-    out.size += n;
-    left -= n;
+    out.size += static_cast<size_t>(n);
+    left -= static_cast<unsigned long long>(n);
   }
-  fclose(in);
+  close_file(in.fd);
 }
 
 // !INCLUDE name: the named file, copied uninterpreted; each "@" stands for

@@ -71,6 +71,11 @@ bool regular_file_size(FILE* f, unsigned long long& size);
 /// without waiting on a FIFO; -1 when nothing can be opened.
 int open_without_following(const std::string& path, file_status& status);
 
+/// Opens for reading the file at path, a link followed, when it is a
+/// regular file; -1 otherwise. Anything else (a FIFO, a device, a folder)
+/// is never opened, so nothing waits on it; its kind is in status.
+int open_regular_file(const std::string& path, file_status& status);
+
 /// Creates the file path for writing, with the permission bits; fails when
 /// anything, a link included, stands there.
 int create_new_file(const std::string& path, unsigned permissions);

@@ -75,6 +75,28 @@ int open_without_following(const std::string& path, file_status& status) {
   return fd;
 }
 
+int open_regular_file(const std::string& path, file_status& status) {
+  struct stat st;
+  status = {};
+  if (stat(path.c_str(), &st) != 0)
+    return -1;
+  status = status_from(st);
+  if (status.kind != file_kind::regular)
+    return -1;
+  // What stands there may have changed since: O_NONBLOCK keeps a FIFO from
+  // holding the open, and fstat tells what was opened.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    status.kind = file_kind::other;
+    close(fd);
+    return -1;
+  }
+  status = status_from(st);
+  return fd;
+}
+
 int create_new_file(const std::string& path, unsigned permissions) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd >= 0 && permissions)

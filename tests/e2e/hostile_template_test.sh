@@ -53,4 +53,16 @@ for pass in 1 2; do
   [ "$size" -le 300000 ] || fail "pass $pass: the page grew to $size bytes"
 done
 
+# Includes copy only regular files: a FIFO (which would hold the run until
+# someone wrote to it) and a link to a device that never ends (which would
+# fill the disk) are reported and skipped, and the page is still written.
+new_case include-not-regular
+person
+mkfifo "$work/I1.inc"
+ln -s /dev/zero "$work/I1.img"
+file_limit=20000 run_case 0 60 -s I1 -- ../in/one.ged
+expect_message "Not a regular file: I1.inc"
+expect_message "Not a regular file: I1.img"
+grep -q 'NAME="I1"' "$work/d0001/s0000001.htm" 2>/dev/null || fail "the page was not written"
+
 exit $failed
