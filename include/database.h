@@ -16,6 +16,7 @@ namespace treeweft {
 struct individual_record;
 struct family_record;
 struct source_record;
+struct repository_record;
 struct note_structure;
 
 /// A further line of text (a CONT line, or a sub-line of a SOUR record).
@@ -57,6 +58,7 @@ struct xref {
       individual_record* individual;
       family_record* family;
       source_record* source;
+      repository_record* repository;
     } pointer;
   };
   struct xref* next = nullptr;
@@ -167,6 +169,16 @@ struct source_record {
   const char* author = nullptr;       // the last AUTH line
   const char* publication = nullptr;  // the last PUBL line
   continuation* cont = nullptr;
+  // Under -m: the first REPO line's record and its CALN line.
+  struct xref* repository = nullptr;
+  const char* call_number = nullptr;
+};
+
+/// A REPO record, built under -m only.
+struct repository_record {
+  const char* xref = nullptr;
+  const char* name = nullptr;     // the last NAME line
+  const char* address = nullptr;  // the ADDR line, its CONT lines joined by ", "
 };
 
 /// A node of the person index tree, or an entry of the surname list.
@@ -182,7 +194,7 @@ struct index_node {
 };
 
 /// What kind of record a cross-reference identifier names.
-enum class record_kind : uint8_t { individual, family, source, note };
+enum class record_kind : uint8_t { individual, family, source, note, repository };
 
 /// One slot of the cross-reference table; empty while id is null.
 struct ientry {
@@ -219,9 +231,10 @@ struct database_state {
   int total_sources = 0;
   int total_events = 0;
   int total_notes = 0;
-  std::vector<individual_record*> all_individuals;  // input order; name order after linking
-  std::vector<family_record*> all_families;         // input order
-  std::vector<source_record*> all_sources;          // input order
+  std::vector<individual_record*> all_individuals;   // input order; name order after linking
+  std::vector<family_record*> all_families;          // input order
+  std::vector<source_record*> all_sources;           // input order
+  std::vector<repository_record*> all_repositories;  // input order; under -m only
 
   // What record building reports waits here while the inputs are still
   // being read (all reading messages come first), when hold_messages is set.
@@ -247,6 +260,7 @@ struct database_state {
   pool<individual_extras> extras;
   pool<family_record> families;
   pool<source_record> sources;
+  pool<repository_record> repositories;
   pool<xref> xrefs;
   pool<event_structure> events;
   pool<place_structure> places;

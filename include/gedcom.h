@@ -30,6 +30,7 @@ extern const int16_t default_language;
 // Codes of the tags the database and the page writers test. They are the
 // codes of gedcom_tags and must stay equal to them.
 enum tag_code : int16_t {
+  TAG_ADDR = 257,
   TAG_AFN = 259,
   TAG_ANUL = 264,
   TAG_AUTH = 267,
@@ -37,6 +38,7 @@ enum tag_code : int16_t {
   TAG_BLES = 273,
   TAG_BIRT = 272,
   TAG_BURI = 275,
+  TAG_CALN = 277,
   TAG_CENS = 281,
   TAG_CHIL = 284,
   TAG_CHR = 285,

@@ -35,8 +35,9 @@ enum record_type : int16_t {
   T_SOURCEPAGE = 15,  // a page of a source
   T_CITATION = 16,    // a citation of a source, a row of its page
   T_SITE = 17,        // the site as a whole: its lists and figures
+  T_REPOSITORY = 18,  // a repository record
 };
-constexpr int record_type_count = T_SITE + 1;
+constexpr int record_type_count = T_REPOSITORY + 1;
 
 struct place_page;
 struct place_event;
@@ -63,6 +64,7 @@ union value {
   const source_page* sourcepage;
   const source_citer* citation;
   const site_pages_state* site;
+  repository_record* repository;
 };
 
 /// One template variable.

@@ -85,6 +85,13 @@ struct site_source {
   std::vector<source_page> pages;    // at least one
 };
 
+/// A repository that holds a source with a page.
+struct site_repository {
+  repository_record* repository = nullptr;
+  std::string file;
+  std::vector<struct xref> sources;  // its sources with pages, by title
+};
+
 /// Everything the site pages need, gathered by gather_site_pages.
 struct site_pages_state {
   bool gathered = false;
@@ -94,6 +101,8 @@ struct site_pages_state {
   std::unordered_map<const family_record*, const site_family*> family_of;
   std::vector<std::unique_ptr<site_source>> sources;
   std::unordered_map<const source_record*, const site_source*> source_of;
+  std::vector<std::unique_ptr<site_repository>> repositories;
+  std::unordered_map<const repository_record*, const site_repository*> repository_of;
 };
 
 extern site_pages_state site;
@@ -134,6 +143,8 @@ const place_page* page_of_place(const place_structure* p);
 const site_family* page_of_family(const family_record* f);
 /// The first page of s, or null when it has none.
 const source_page* page_of_source(const source_record* s);
+/// The page of r, or null when it has none.
+const site_repository* page_of_repository(const repository_record* r);
 
 /// The names of f's public partners, joined by " & ".
 const char* partner_names(const family_record* f);
@@ -144,10 +155,11 @@ struct xref* public_children(const family_record* f);
 struct xref* family_citations(const family_record* f);
 
 // Built-in templates of the pages.
-extern const char* const site_place_template;    // places.htm and each place
-extern const char* const site_family_template;   // each family
-extern const char* const site_source_template;   // each source
-extern const char* const site_sources_template;  // sources.htm
+extern const char* const site_place_template;       // places.htm and each place
+extern const char* const site_family_template;      // each family
+extern const char* const site_source_template;      // each source
+extern const char* const site_sources_template;     // sources.htm
+extern const char* const site_repository_template;  // each repository
 
 /// The templates the pages are made with: the built-in ones unless -U
 /// found others.
@@ -156,6 +168,7 @@ struct site_template_texts {
   const char* family = site_family_template;
   const char* source = site_source_template;
   const char* sources = site_sources_template;
+  const char* repository = site_repository_template;
 };
 extern site_template_texts site_templates;
 
@@ -167,7 +180,7 @@ struct output_plan;
 bool site_pages_wanted();
 long count_place_pages();
 long count_family_pages();
-long count_source_pages();  // sources.htm included
+long count_source_pages();  // sources.htm and the repositories included
 void place_page_names(std::vector<name_pattern>& out);
 void family_page_names(std::vector<name_pattern>& out);
 void source_page_names(std::vector<name_pattern>& out);

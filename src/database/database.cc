@@ -334,6 +334,24 @@ void process_family_record(node* np) {
   }
 }
 
+namespace {
+
+// The repository a source's REPO line names, and the call number under it;
+// the line itself is left as it is, for the source's text lines.
+void take_repository(source_record* r, node* c) {
+  std::string_view text = c->rest;
+  if (text.size() < 3 || text.front() != '@' || text.find('@', 1) != text.size() - 1)
+    return;
+  r->repository = db.xrefs.make();
+  r->repository->id = db.texts.copy(text.data() + 1, text.size() - 2);
+  for (node* line = c->children; line; line = line->siblings) {
+    if (code_of(line) == TAG_CALN)
+      r->call_number = line->rest;
+  }
+}
+
+}  // namespace
+
 void process_source_record(node* np) {
   source_record* r = start_record(db.sources, np, record_kind::source);
   db.all_sources.push_back(r);
@@ -348,6 +366,8 @@ void process_source_record(node* np) {
       r->author = c->rest;
     else if (code_of(c) == TAG_PUBL)
       r->publication = c->rest;
+    else if (code_of(c) == TAG_REPO && settings.modern && !r->repository)
+      take_repository(r, c);
     continuation* cont = db.continuations.make();
     c->hook = cont;
     cont->text = c->rest;
@@ -365,7 +385,27 @@ void process_note_record(node* np) {
     index_enter(id, note, record_kind::note);
 }
 
-void process_repository_record(node*) {}
+void process_repository_record(node* np) {
+  if (!settings.modern)
+    return;
+  repository_record* r = start_record(db.repositories, np, record_kind::repository);
+  db.all_repositories.push_back(r);
+  for (node* c = np->children; c; c = c->siblings) {
+    if (code_of(c) == TAG_NAME) {
+      r->name = c->rest;
+    } else if (code_of(c) == TAG_ADDR) {
+      std::string address = c->rest;
+      for (node* line = c->children; line; line = line->siblings) {
+        if (code_of(line) != TAG_CONT || !*line->rest)
+          continue;
+        if (!address.empty())
+          address += ", ";
+        address += line->rest;
+      }
+      r->address = db.texts.copy(address.c_str());
+    }
+  }
+}
 void process_submitter_record(node*) {}
 
 event_structure* process_event(node* np) {

@@ -249,6 +249,11 @@ void link_references(int threads) {
                   for (size_t i = begin; i < end; ++i)
                     resolve_references(families[i]);
                 });
+  for (source_record* s : db.all_sources) {
+    if (struct xref* x = s->repository)
+      x->pointer.repository =
+          static_cast<repository_record*>(index_find(x->id, record_kind::repository));
+  }
   for (individual_record* r : people)
     resolve_notes(r->notes);
   for (family_record* f : families)

@@ -88,6 +88,7 @@ void move_source(text_mover& mover, source_record* s) {
   mover.move(s->title);
   mover.move(s->author);
   mover.move(s->publication);
+  mover.move(s->call_number);
   for (continuation* c = s->cont; c; c = c->next)
     mover.move(c->text);
 }
@@ -102,6 +103,11 @@ void keep_texts_only() {
     move_family(mover, f);
   for (source_record* s : db.all_sources)
     move_source(mover, s);
+  for (repository_record* r : db.all_repositories) {
+    mover.move(r->xref);
+    mover.move(r->name);
+    mover.move(r->address);
+  }
   for (auto& [citation, page] : db.citation_pages)
     mover.move(page);
   for (auto& [family, phrases] : db.child_phrases) {

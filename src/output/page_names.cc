@@ -429,6 +429,10 @@ bool form_site_url(std::string& dest) {
     if (v.sourcepage)
       file = &v.sourcepage->file;
     break;
+  case T_REPOSITORY:
+    if (const site_repository* r = page_of_repository(v.repository))
+      file = &r->file;
+    break;
   default:
     return false;
   }

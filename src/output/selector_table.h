@@ -82,6 +82,10 @@ inline void set(const source_citer* r) {
   interp.current_value.citation = r;
   interp.current_type = T_CITATION;
 }
+inline void set(repository_record* r) {
+  interp.current_value.repository = r;
+  interp.current_type = T_REPOSITORY;
+}
 inline void set(const site_pages_state* r) {
   interp.current_value.site = r;
   interp.current_type = T_SITE;
@@ -122,5 +126,6 @@ std::span<const selector_parts::selector<const place_event>> place_event_selecto
 std::span<const selector_parts::selector<const source_page>> source_page_selectors();
 std::span<const selector_parts::selector<const source_citer>> citation_selectors();
 std::span<const selector_parts::selector<const site_pages_state>> site_selectors();
+std::span<const selector_parts::selector<repository_record>> repository_selectors();
 
 }  // namespace treeweft

@@ -142,6 +142,11 @@ const selector<source_record> source_selectors[] = {
     {"PUBLICATION", [](source_record* r) { set(r ? r->publication : nullptr); }},
     {"HASPAGE", [](source_record* r) { set_integer(page_of_source(r) != nullptr); }},
     {"PAGE", [](source_record* r) { set(page_of_source(r)); }},
+    {"REPOSITORY",
+     [](source_record* r) {
+       set(r && r->repository ? r->repository->pointer.repository : nullptr);
+     }},
+    {"CALLNUMBER", [](source_record* r) { set(r ? r->call_number : nullptr); }},
 };
 
 const selector<continuation> cont_selectors[] = {
@@ -226,6 +231,9 @@ void with_selectors(record_type type, Act act) {
     return act(citation_selectors(), &value::citation, "Unrecognized selector applied to citation");
   case T_SITE:
     return act(site_selectors(), &value::site, "Unrecognized selector applied to site");
+  case T_REPOSITORY:
+    return act(repository_selectors(), &value::repository,
+               "Unrecognized selector applied to repository record");
   default:
     return;
   }
@@ -326,6 +334,8 @@ bool test_value(const value& v, record_type type) {
     return v.citation;
   case T_SITE:
     return v.site;
+  case T_REPOSITORY:
+    return v.repository;
   }
   return false;
 }

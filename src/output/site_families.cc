@@ -60,6 +60,39 @@ void gather_families() {
     site.family_of[f.family] = &f;
 }
 
+// The repositories of the sources with pages, each listing them by title.
+void gather_repositories() {
+  std::unordered_map<const repository_record*, site_repository*> by_record;
+  for (const auto& s : site.sources) {
+    repository_record* r =
+        s->source->repository ? s->source->repository->pointer.repository : nullptr;
+    if (!r)
+      continue;
+    site_repository*& entry = by_record[r];
+    if (!entry) {
+      entry = site.repositories.emplace_back(std::make_unique<site_repository>()).get();
+      entry->repository = r;
+    }
+    struct xref& x = entry->sources.emplace_back();
+    x.pointer.source = s->source;
+  }
+  std::vector<site_repository*> all;
+  for (auto& r : site.repositories) {
+    for (size_t i = 0; i + 1 < r->sources.size(); ++i)
+      r->sources[i].next = &r->sources[i + 1];
+    all.push_back(r.get());
+    site.repository_of[r->repository] = r.get();
+  }
+  name_files(
+      all, "repositories/",
+      [](const site_repository* r) {
+        return std::string(r->repository->xref ? r->repository->xref : "");
+      },
+      [](site_repository* r, const std::string& stem) {
+        r->file = ascii_lowered(apply_file_template(stem));
+      });
+}
+
 void gather_sources() {
   std::unordered_map<const source_record*, site_source*> by_record;
   auto add = [&](const struct xref* list, individual_record* person, family_record* family,
@@ -133,6 +166,7 @@ void gather_sources() {
       });
   for (auto& s : site.sources)
     site.source_of[s->source] = s.get();
+  gather_repositories();
 }
 
 }  // namespace
@@ -153,6 +187,11 @@ void forget_site_pages() {
 const site_family* page_of_family(const family_record* f) {
   auto it = site.family_of.find(f);
   return it == site.family_of.end() ? nullptr : it->second;
+}
+
+const site_repository* page_of_repository(const repository_record* r) {
+  auto it = site.repository_of.find(r);
+  return it == site.repository_of.end() ? nullptr : it->second;
 }
 
 const source_page* page_of_source(const source_record* s) {

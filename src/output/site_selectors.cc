@@ -4,6 +4,7 @@
 
 #include "interpret.h"
 #include "modern.h"
+#include "output.h"
 #include "selector_table.h"
 #include "site_pages.h"
 
@@ -132,7 +133,24 @@ const selector<const site_pages_state> site_table[] = {
      }},
 };
 
+const selector<repository_record> repository_table[] = {
+    {"XREF", [](repository_record* r) { set(r ? shown_identifier(r->xref) : nullptr); }},
+    {"NAME", [](repository_record* r) { set(r ? r->name : nullptr); }},
+    {"ADDRESS", [](repository_record* r) { set(r ? r->address : nullptr); }},
+    {"HASPAGE", [](repository_record* r) { set_integer(page_of_repository(r) != nullptr); }},
+    {"SOURCES",
+     [](repository_record* r) {
+       const site_repository* p = page_of_repository(r);
+       set(p && !p->sources.empty() ? const_cast<struct xref*>(&p->sources.front()) : nullptr,
+           xref_kind::source);
+     }},
+};
+
 }  // namespace
+
+std::span<const selector<repository_record>> repository_selectors() {
+  return repository_table;
+}
 
 std::span<const selector<const place_page>> place_page_selectors() {
   return place_page_table;

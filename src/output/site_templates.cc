@@ -38,6 +38,10 @@ namespace {
 #define TEXT_WHERE_CITED "Where"
 #define TEXT_PERSON_ITSELF "Person"
 #define TEXT_CITED_PAGE "Page"
+#define TEXT_REPOSITORY "Repository"
+#define TEXT_CALL_NUMBER "Call number"
+#define TEXT_ADDRESS "Address"
+#define TEXT_REPOSITORY_UNNAMED "Repository without a name"
 
 // Previous and next links of a page split in several.
 #define PAGER                                  \
@@ -232,6 +236,18 @@ const char* const site_source_template =
     "!IF @.SOURCE.PUBLICATION\n"
     "<dt>" TEXT_PUBLICATION "</dt><dd>${@.SOURCE.PUBLICATION}</dd>\n"
     "!ENDIF\n"
+    "!IF @.SOURCE.REPOSITORY.HASPAGE\n"
+    "<dt>" TEXT_REPOSITORY "</dt><dd><a href=\"${@.SOURCE.REPOSITORY.&}\">\n"
+    "!IF @.SOURCE.REPOSITORY.NAME\n"
+    "${@.SOURCE.REPOSITORY.NAME}\n"
+    "!ELSE\n" TEXT_REPOSITORY_UNNAMED
+    "\n"
+    "!ENDIF\n"
+    "</a></dd>\n"
+    "!ENDIF\n"
+    "!IF @.SOURCE.CALLNUMBER\n"
+    "<dt>" TEXT_CALL_NUMBER "</dt><dd>${@.SOURCE.CALLNUMBER}</dd>\n"
+    "!ENDIF\n"
     "</dl>\n"
     "!IF @.SOURCE.TITLE\n"
     "!IF @.SOURCE.TEXT\n"
@@ -284,5 +300,34 @@ const char* const site_sources_template =
     "!INCREMENT i\n"
     "!END\n"
     "</ul>\n" PAGE_TAIL;
+
+const char* const site_repository_template =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "!IF @.NAME\n"
+    "<title>${@.NAME}</title>\n"
+    "!ELSE\n"
+    "<title>" TEXT_REPOSITORY_UNNAMED "</title>\n"
+    "!ENDIF\n" PAGE_HEAD("../../")
+    "<article class=\"repository\">\n"
+    "!IF @.NAME\n"
+    "<h1>${@.NAME}</h1>\n"
+    "!ELSE\n"
+    "<h1>" TEXT_REPOSITORY_UNNAMED "</h1>\n"
+    "!ENDIF\n"
+    "!IF @.ADDRESS\n"
+    "<dl class=\"facts\"><dt>" TEXT_ADDRESS "</dt><dd>${@.ADDRESS}</dd></dl>\n"
+    "!ENDIF\n"
+    "<h2>" TEXT_SOURCES "</h2>\n"
+    "<ul class=\"sources\">\n"
+    "!RESET i\n"
+    "!WHILE @.SOURCES[i]\n"
+    "<li><a href=\"${@.SOURCES[i].SOURCE.&}\">\n" SOURCE_TITLE("@.SOURCES[i].SOURCE")
+    "</a></li>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</ul>\n"
+    "</article>\n" PAGE_TAIL;
 
 }  // namespace treeweft

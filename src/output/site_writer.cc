@@ -60,6 +60,12 @@ void write_source_page(const source_page& page, page_stream& out) {
   write_page(page.file, "source", site_templates.source, root, T_SOURCEPAGE, "../../", out);
 }
 
+void write_repository_page(const site_repository& r, page_stream& out) {
+  value root{};
+  root.repository = r.repository;
+  write_page(r.file, "repository", site_templates.repository, root, T_REPOSITORY, "../../", out);
+}
+
 void write_source_list(page_stream& out) {
   value root{};
   root.site = &site;
@@ -131,7 +137,7 @@ long count_family_pages() {
 
 long count_source_pages() {
   gather_site_pages();
-  long n = 1;  // sources.htm
+  long n = 1 + static_cast<long>(site.repositories.size());  // sources.htm
   for (const auto& s : site.sources)
     n += static_cast<long>(s->pages.size());
   return n;
@@ -158,6 +164,7 @@ void family_page_names(std::vector<name_pattern>& out) {
 void source_page_names(std::vector<name_pattern>& out) {
   out.push_back(literal_name("sources.htm"));
   out.push_back(in_hash_folder("sources/"));
+  out.push_back(in_hash_folder("repositories/"));
 }
 
 const char* place_template_text() {
@@ -208,6 +215,12 @@ void plan_source_pages(output_plan& plan) {
   }
   plan_in_folders(plan, "sources", files,
                   [pages](size_t i, page_stream& out) { write_source_page(*(*pages)[i], out); });
+  files.clear();
+  for (const auto& r : site.repositories)
+    files.push_back(r->file);
+  plan_in_folders(plan, "repositories", files, [](size_t i, page_stream& out) {
+    write_repository_page(*site.repositories[i], out);
+  });
 }
 
 }  // namespace treeweft

@@ -72,6 +72,10 @@ source=$(grep -l '<article class="source">' "$site"/sources/*/*.htm)
 has "$source" 'Parish register of Boston' '<dd>First Church</dd>' '<dd>Boston, 1850</dd>' \
   '>John WINTHROP</a>' '<td>p. 17</td>' '>Mary DUDLEY</a>' '<td>p. 42</td>'
 has "$site/sources.htm" 'Parish register of Boston' '<span class="count">2</span>'
+has "$source" 'href="../../repositories/' '<dd>MS 12</dd>'
+repository=$(grep -l '<article class="repository">' "$site"/repositories/*/*.htm)
+has "$repository" '<h1>Massachusetts Archives</h1>' '<dd>220 Morrissey Blvd, Boston</dd>' \
+  'Parish register of Boston'
 has "$site/index.htm" '<a href="places.htm">Places</a>' '<a href="sources.htm">Sources</a>'
 
 # The living child and its living father: nothing of theirs in any file,

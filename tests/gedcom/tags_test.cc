@@ -121,18 +121,19 @@ TEST(TagTables, EnumAgreesWithTable) {
     const char* name;
     tag_code code;
   } const cases[] = {
-      {"AFN", TAG_AFN},   {"ANUL", TAG_ANUL}, {"AUTH", TAG_AUTH}, {"BAPM", TAG_BAPM},
-      {"BLES", TAG_BLES}, {"BIRT", TAG_BIRT}, {"BURI", TAG_BURI}, {"CENS", TAG_CENS},
-      {"CHIL", TAG_CHIL}, {"CHR", TAG_CHR},   {"CHRA", TAG_CHRA}, {"CONC", TAG_CONC},
-      {"CONF", TAG_CONF}, {"CONT", TAG_CONT}, {"DATE", TAG_DATE}, {"DEAT", TAG_DEAT},
-      {"DIV", TAG_DIV},   {"DIVF", TAG_DIVF}, {"EMIG", TAG_EMIG}, {"ENGA", TAG_ENGA},
-      {"EVEN", TAG_EVEN}, {"FAM", TAG_FAM},   {"FAMC", TAG_FAMC}, {"FAMS", TAG_FAMS},
-      {"GRAD", TAG_GRAD}, {"HUSB", TAG_HUSB}, {"IMMI", TAG_IMMI}, {"INDI", TAG_INDI},
-      {"MARB", TAG_MARB}, {"MARS", TAG_MARS}, {"NAME", TAG_NAME}, {"NATU", TAG_NATU},
-      {"NOTE", TAG_NOTE}, {"ORDN", TAG_ORDN}, {"PLAC", TAG_PLAC}, {"PROB", TAG_PROB},
-      {"PUBL", TAG_PUBL}, {"REFN", TAG_REFN}, {"REPO", TAG_REPO}, {"RETI", TAG_RETI},
-      {"RFN", TAG_RFN},   {"SEX", TAG_SEX},   {"SOUR", TAG_SOUR}, {"SUBM", TAG_SUBM},
-      {"TITL", TAG_TITL}, {"WIFE", TAG_WIFE}, {"WILL", TAG_WILL},
+      {"ADDR", TAG_ADDR}, {"AFN", TAG_AFN},   {"ANUL", TAG_ANUL}, {"AUTH", TAG_AUTH},
+      {"BAPM", TAG_BAPM}, {"CALN", TAG_CALN}, {"BLES", TAG_BLES}, {"BIRT", TAG_BIRT},
+      {"BURI", TAG_BURI}, {"CENS", TAG_CENS}, {"CHIL", TAG_CHIL}, {"CHR", TAG_CHR},
+      {"CHRA", TAG_CHRA}, {"CONC", TAG_CONC}, {"CONF", TAG_CONF}, {"CONT", TAG_CONT},
+      {"DATE", TAG_DATE}, {"DEAT", TAG_DEAT}, {"DIV", TAG_DIV},   {"DIVF", TAG_DIVF},
+      {"EMIG", TAG_EMIG}, {"ENGA", TAG_ENGA}, {"EVEN", TAG_EVEN}, {"FAM", TAG_FAM},
+      {"FAMC", TAG_FAMC}, {"FAMS", TAG_FAMS}, {"GRAD", TAG_GRAD}, {"HUSB", TAG_HUSB},
+      {"IMMI", TAG_IMMI}, {"INDI", TAG_INDI}, {"MARB", TAG_MARB}, {"MARS", TAG_MARS},
+      {"NAME", TAG_NAME}, {"NATU", TAG_NATU}, {"NOTE", TAG_NOTE}, {"ORDN", TAG_ORDN},
+      {"PLAC", TAG_PLAC}, {"PROB", TAG_PROB}, {"PUBL", TAG_PUBL}, {"REFN", TAG_REFN},
+      {"REPO", TAG_REPO}, {"RETI", TAG_RETI}, {"RFN", TAG_RFN},   {"SEX", TAG_SEX},
+      {"SOUR", TAG_SOUR}, {"SUBM", TAG_SUBM}, {"TITL", TAG_TITL}, {"WIFE", TAG_WIFE},
+      {"WILL", TAG_WILL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
