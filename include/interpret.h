@@ -36,14 +36,16 @@ enum record_type : int16_t {
   T_CITATION = 16,    // a citation of a source, a row of its page
   T_SITE = 17,        // the site as a whole: its lists and figures
   T_REPOSITORY = 18,  // a repository record
+  T_FIGURE = 19,      // a row of a table of the statistics page
 };
-constexpr int record_type_count = T_REPOSITORY + 1;
+constexpr int record_type_count = T_FIGURE + 1;
 
 struct place_page;
 struct place_event;
 struct source_page;
 struct source_citer;
 struct site_pages_state;
+struct site_figure;
 
 /// The value of an expression; record_type says which member is meant.
 union value {
@@ -65,6 +67,7 @@ union value {
   const source_citer* citation;
   const site_pages_state* site;
   repository_record* repository;
+  const site_figure* figure;
 };
 
 /// One template variable.

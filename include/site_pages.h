@@ -92,6 +92,28 @@ struct site_repository {
   std::vector<struct xref> sources;  // its sources with pages, by title
 };
 
+/// One row of a table of the statistics page.
+struct site_figure {
+  std::string label{};                  // what the row is about
+  std::string value{};                  // its figure
+  individual_record* person = nullptr;  // the person it is about, if one
+  family_record* family = nullptr;      // the family it is about, if one
+  std::string link{};                   // a page it links to, in the site
+  std::string extra{};                  // a second figure (average age)
+  const site_figure* next = nullptr;
+};
+
+/// The figures of statistics.htm, public people only.
+struct site_statistics {
+  bool gathered = false;
+  std::string people, families, places, sources;
+  std::vector<site_figure> births;         // the earliest and the latest
+  std::vector<site_figure> centuries;      // by century of birth: people, average age
+  std::vector<site_figure> surnames;       // the 30 commonest, with their counts
+  std::vector<site_figure> oldest;         // the 10 oldest at death
+  std::vector<site_figure> most_children;  // the 10 families with most children
+};
+
 /// Everything the site pages need, gathered by gather_site_pages.
 struct site_pages_state {
   bool gathered = false;
@@ -103,6 +125,7 @@ struct site_pages_state {
   std::unordered_map<const source_record*, const site_source*> source_of;
   std::vector<std::unique_ptr<site_repository>> repositories;
   std::unordered_map<const repository_record*, const site_repository*> repository_of;
+  site_statistics statistics;
 };
 
 extern site_pages_state site;
@@ -145,6 +168,9 @@ const site_family* page_of_family(const family_record* f);
 const source_page* page_of_source(const source_record* s);
 /// The page of r, or null when it has none.
 const site_repository* page_of_repository(const repository_record* r);
+/// The figures of the statistics page, worked out on first use (the person
+/// index must be built).
+const site_statistics& statistics();
 
 /// The names of f's public partners, joined by " & ".
 const char* partner_names(const family_record* f);
@@ -160,6 +186,7 @@ extern const char* const site_family_template;      // each family
 extern const char* const site_source_template;      // each source
 extern const char* const site_sources_template;     // sources.htm
 extern const char* const site_repository_template;  // each repository
+extern const char* const site_statistics_template;  // statistics.htm
 
 /// The templates the pages are made with: the built-in ones unless -U
 /// found others.
@@ -169,6 +196,7 @@ struct site_template_texts {
   const char* source = site_source_template;
   const char* sources = site_sources_template;
   const char* repository = site_repository_template;
+  const char* statistics = site_statistics_template;
 };
 extern site_template_texts site_templates;
 
@@ -190,5 +218,8 @@ const char* source_template_text();
 void plan_place_pages(output_plan& plan);
 void plan_family_pages(output_plan& plan);
 void plan_source_pages(output_plan& plan);
+void statistics_names(std::vector<name_pattern>& out);
+const char* statistics_template_text();
+void plan_statistics_page(output_plan& plan);
 
 }  // namespace treeweft

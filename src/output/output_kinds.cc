@@ -319,6 +319,8 @@ const output_kind kinds[] = {
      plan_family_pages, false},
     {"source pages", site_pages_wanted, count_source_pages, source_page_names, source_template_text,
      plan_source_pages, false},
+    {"statistics page", site_pages_wanted, one_file, statistics_names, statistics_template_text,
+     plan_statistics_page, false},
     {"stylesheet, search page and script", modern_wanted, counted_when_written, site_asset_names,
      no_template, plan_site_assets, true},
     {"search data", modern_wanted, counted_when_written, search_data_names, no_template,

@@ -433,6 +433,10 @@ bool form_site_url(std::string& dest) {
     if (const site_repository* r = page_of_repository(v.repository))
       file = &r->file;
     break;
+  case T_FIGURE:
+    if (v.figure && !v.figure->link.empty())
+      file = &v.figure->link;
+    break;
   default:
     return false;
   }

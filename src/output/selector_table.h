@@ -86,6 +86,10 @@ inline void set(repository_record* r) {
   interp.current_value.repository = r;
   interp.current_type = T_REPOSITORY;
 }
+inline void set(const site_figure* r) {
+  interp.current_value.figure = r;
+  interp.current_type = T_FIGURE;
+}
 inline void set(const site_pages_state* r) {
   interp.current_value.site = r;
   interp.current_type = T_SITE;
@@ -127,5 +131,6 @@ std::span<const selector_parts::selector<const source_page>> source_page_selecto
 std::span<const selector_parts::selector<const source_citer>> citation_selectors();
 std::span<const selector_parts::selector<const site_pages_state>> site_selectors();
 std::span<const selector_parts::selector<repository_record>> repository_selectors();
+std::span<const selector_parts::selector<const site_figure>> figure_selectors();
 
 }  // namespace treeweft

@@ -234,6 +234,8 @@ void with_selectors(record_type type, Act act) {
   case T_REPOSITORY:
     return act(repository_selectors(), &value::repository,
                "Unrecognized selector applied to repository record");
+  case T_FIGURE:
+    return act(figure_selectors(), &value::figure, "Unrecognized selector applied to figure");
   default:
     return;
   }
@@ -336,6 +338,8 @@ bool test_value(const value& v, record_type type) {
     return v.site;
   case T_REPOSITORY:
     return v.repository;
+  case T_FIGURE:
+    return v.figure;
   }
   return false;
 }

@@ -59,6 +59,10 @@ int16_t page_number(int n) {
   return static_cast<int16_t>(n > 32767 ? 32767 : n);
 }
 
+const site_figure* first_row(const std::vector<site_figure>& rows) {
+  return rows.empty() ? nullptr : &rows.front();
+}
+
 const selector<const place_page> place_page_table[] = {
     {"NAME", [](const place_page* r) { set(r ? r->place->name.c_str() : nullptr); }},
     {"FULLNAME", [](const place_page* r) { set(r ? r->place->full_name.c_str() : nullptr); }},
@@ -131,6 +135,25 @@ const selector<const site_pages_state> site_table[] = {
      [](const site_pages_state* r) {
        set(r && !r->sources.empty() ? &r->sources.front()->pages.front() : nullptr);
      }},
+    {"PEOPLE", [](const site_pages_state*) { set(statistics().people.c_str()); }},
+    {"FAMILYCOUNT", [](const site_pages_state*) { set(statistics().families.c_str()); }},
+    {"PLACECOUNT", [](const site_pages_state*) { set(statistics().places.c_str()); }},
+    {"SOURCECOUNT", [](const site_pages_state*) { set(statistics().sources.c_str()); }},
+    {"BIRTHS", [](const site_pages_state*) { set(first_row(statistics().births)); }},
+    {"CENTURIES", [](const site_pages_state*) { set(first_row(statistics().centuries)); }},
+    {"SURNAMECOUNTS", [](const site_pages_state*) { set(first_row(statistics().surnames)); }},
+    {"OLDEST", [](const site_pages_state*) { set(first_row(statistics().oldest)); }},
+    {"MOSTCHILDREN", [](const site_pages_state*) { set(first_row(statistics().most_children)); }},
+};
+
+const selector<const site_figure> figure_table[] = {
+    {"LABEL", [](const site_figure* r) { set(r ? r->label.c_str() : nullptr); }},
+    {"VALUE", [](const site_figure* r) { set(r ? r->value.c_str() : nullptr); }},
+    {"EXTRA", [](const site_figure* r) { set(r ? r->extra.c_str() : nullptr); }},
+    {"INDIV", [](const site_figure* r) { set(r ? r->person : nullptr); }},
+    {"FAMILY", [](const site_figure* r) { set(r ? r->family : nullptr); }},
+    {"HASLINK", [](const site_figure* r) { set_integer(r && !r->link.empty()); }},
+    {"NEXT", [](const site_figure* r) { set(r ? r->next : nullptr); }},
 };
 
 const selector<repository_record> repository_table[] = {
@@ -147,6 +170,10 @@ const selector<repository_record> repository_table[] = {
 };
 
 }  // namespace
+
+std::span<const selector<const site_figure>> figure_selectors() {
+  return figure_table;
+}
 
 std::span<const selector<repository_record>> repository_selectors() {
   return repository_table;

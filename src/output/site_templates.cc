@@ -42,6 +42,19 @@ namespace {
 #define TEXT_CALL_NUMBER "Call number"
 #define TEXT_ADDRESS "Address"
 #define TEXT_REPOSITORY_UNNAMED "Repository without a name"
+#define TEXT_STATISTICS "Statistics"
+#define TEXT_PEOPLE "People"
+#define TEXT_FAMILIES "Families"
+#define TEXT_BIRTHS "Earliest and latest birth"
+#define TEXT_LIFE_SPANS "Life span by century of birth"
+#define TEXT_BORN "Born"
+#define TEXT_AVERAGE_AGE "Average age at death"
+#define TEXT_SURNAMES "Commonest surnames"
+#define TEXT_SURNAME "Surname"
+#define TEXT_OLDEST "Oldest at death"
+#define TEXT_AGE "Age"
+#define TEXT_LIFE "Born and died"
+#define TEXT_MOST_CHILDREN "Most children"
 
 // Previous and next links of a page split in several.
 #define PAGER                                  \
@@ -328,6 +341,72 @@ const char* const site_repository_template =
     "!INCREMENT i\n"
     "!END\n"
     "</ul>\n"
+    "</article>\n" PAGE_TAIL;
+
+// A table of figure rows: `list` is the site's list, `head` the header
+// cells, `cells` the cells of row i.
+#define FIGURE_TABLE(list, head, cells) \
+  "!IF @." list                         \
+  "\n"                                  \
+  "<table class=\"events\">\n"          \
+  "<thead><tr>" head                    \
+  "</tr></thead>\n"                     \
+  "<tbody>\n"                           \
+  "!RESET i\n"                          \
+  "!WHILE @." list                      \
+  "[i]\n"                               \
+  "<tr>" cells                          \
+  "</tr>\n"                             \
+  "!INCREMENT i\n"                      \
+  "!END\n"                              \
+  "</tbody>\n"                          \
+  "</table>\n"                          \
+  "!ENDIF\n"
+
+// The person of row i of `list`, linked.
+#define FIGURE_PERSON(list) \
+  "<td><a href=\"${@." list "[i].INDIV.&}\">${@." list "[i].INDIV.FULLNAME}</a></td>"
+
+const char* const site_statistics_template =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"en\">\n"
+    "<head>\n"
+    "<title>" TEXT_STATISTICS "</title>\n" PAGE_HEAD("")
+    "<article class=\"statistics\">\n"
+    "<h1>" TEXT_STATISTICS "</h1>\n"
+    "<dl class=\"facts\">\n"
+    "<dt>" TEXT_PEOPLE "</dt><dd>${@.PEOPLE}</dd>\n"
+    "<dt>" TEXT_FAMILIES "</dt><dd>${@.FAMILYCOUNT}</dd>\n"
+    "<dt><a href=\"places.htm\">" TEXT_PLACES "</a></dt><dd>${@.PLACECOUNT}</dd>\n"
+    "<dt><a href=\"sources.htm\">" TEXT_SOURCES "</a></dt><dd>${@.SOURCECOUNT}</dd>\n"
+    "</dl>\n"
+    "!IF @.BIRTHS\n"
+    "<h2>" TEXT_BIRTHS "</h2>\n"
+    "!ENDIF\n" FIGURE_TABLE("BIRTHS", "<th>" TEXT_BORN "</th><th>" TEXT_PERSON "</th>",
+                             "<td>${@.BIRTHS[i].LABEL}</td>" FIGURE_PERSON("BIRTHS"))
+    "!IF @.CENTURIES\n"
+    "<h2>" TEXT_LIFE_SPANS "</h2>\n"
+    "!ENDIF\n" FIGURE_TABLE(
+        "CENTURIES",
+        "<th>" TEXT_BORN "</th><th>" TEXT_PEOPLE "</th><th>" TEXT_AVERAGE_AGE "</th>",
+        "<td>${@.CENTURIES[i].LABEL}</td><td>${@.CENTURIES[i].VALUE}</td><td>${@.CENTURIES[i]."
+        "EXTRA}</td>")
+    "!IF @.SURNAMECOUNTS\n"
+    "<h2>" TEXT_SURNAMES "</h2>\n"
+    "!ENDIF\n" FIGURE_TABLE("SURNAMECOUNTS", "<th>" TEXT_SURNAME "</th><th>" TEXT_PEOPLE "</th>",
+                             "<td><a href=\"${@.SURNAMECOUNTS[i].&}\">${@.SURNAMECOUNTS[i].LABEL}"
+                             "</a></td><td>${@.SURNAMECOUNTS[i].VALUE}</td>")
+    "!IF @.OLDEST\n"
+    "<h2>" TEXT_OLDEST "</h2>\n"
+    "!ENDIF\n" FIGURE_TABLE(
+        "OLDEST", "<th>" TEXT_PERSON "</th><th>" TEXT_AGE "</th><th>" TEXT_LIFE "</th>",
+        FIGURE_PERSON("OLDEST") "<td>${@.OLDEST[i].VALUE}</td><td>${@.OLDEST[i].LABEL}</td>")
+    "!IF @.MOSTCHILDREN\n"
+    "<h2>" TEXT_MOST_CHILDREN "</h2>\n"
+    "!ENDIF\n" FIGURE_TABLE(
+        "MOSTCHILDREN", "<th>" TEXT_FAMILY "</th><th>" TEXT_CHILDREN "</th>",
+        "<td><a href=\"${@.MOSTCHILDREN[i].FAMILY.&}\">${@.MOSTCHILDREN[i].LABEL}</a></td><td>${@."
+        "MOSTCHILDREN[i].VALUE}</td>")
     "</article>\n" PAGE_TAIL;
 
 }  // namespace treeweft

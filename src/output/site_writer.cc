@@ -72,6 +72,12 @@ void write_source_list(page_stream& out) {
   write_page("sources.htm", "sources", site_templates.sources, root, T_SITE, "", out);
 }
 
+void write_statistics_page(page_stream& out) {
+  value root{};
+  root.site = &site;
+  write_page("statistics.htm", "statistics", site_templates.statistics, root, T_SITE, "", out);
+}
+
 // The folder of a page under places/, families/ or sources/.
 std::string folder_of(const std::string& file) {
   return file.substr(0, file.rfind('/'));
@@ -221,6 +227,20 @@ void plan_source_pages(output_plan& plan) {
   plan_in_folders(plan, "repositories", files, [](size_t i, page_stream& out) {
     write_repository_page(*site.repositories[i], out);
   });
+}
+
+void statistics_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("statistics.htm"));
+}
+
+const char* statistics_template_text() {
+  return site_templates.statistics;
+}
+
+void plan_statistics_page(output_plan& plan) {
+  // Worked out now, on the main thread, for whichever thread writes it.
+  statistics();
+  one_batch(plan, page_batch::top_folder, write_statistics_page);
 }
 
 }  // namespace treeweft

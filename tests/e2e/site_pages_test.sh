@@ -76,7 +76,14 @@ has "$source" 'href="../../repositories/' '<dd>MS 12</dd>'
 repository=$(grep -l '<article class="repository">' "$site"/repositories/*/*.htm)
 has "$repository" '<h1>Massachusetts Archives</h1>' '<dd>220 Morrissey Blvd, Boston</dd>' \
   'Parish register of Boston'
-has "$site/index.htm" '<a href="places.htm">Places</a>' '<a href="sources.htm">Sources</a>'
+has "$site/index.htm" '<a href="places.htm">Places</a>' '<a href="sources.htm">Sources</a>' \
+  '<a href="statistics.htm">Statistics</a>'
+
+# The figures count the three public people only; the records link them.
+has "$site/statistics.htm" '<dt>People</dt><dd>3</dd>' '<dt>Families</dt><dd>1</dd>' \
+  '<tr><td>12 January 1800</td><td><a href="p/' '<td>1800–1899</td><td>2</td><td>66</td>' \
+  '">WINTHROP</a></td><td>2</td>' '>Mary DUDLEY</a></td><td>67</td>' \
+  '>John WINTHROP &amp; Mary DUDLEY</a></td><td>1</td>'
 
 # The living child and its living father: nothing of theirs in any file,
 # under every mode that keeps people private (-l name keeps their names).
