@@ -283,6 +283,33 @@ int open_without_following(const std::string& path, file_status& status) {
   return descriptor_of(h, _O_RDONLY);
 }
 
+int open_regular_file(const std::string& path, file_status& status) {
+  status = {};
+  HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    set_errno_from_system();
+    return -1;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) {
+    status.kind = file_kind::other;  // a pipe or a device
+    CloseHandle(h);
+    return -1;
+  }
+  status =
+      status_from(info.dwFileAttributes,
+                  (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  if (status.kind == file_kind::regular && GetFileType(h) != FILE_TYPE_DISK)
+    status.kind = file_kind::other;
+  if (status.kind != file_kind::regular) {
+    CloseHandle(h);
+    return -1;
+  }
+  return descriptor_of(h, _O_RDONLY);
+}
+
 int create_new_file(const std::string& path, unsigned) {
   HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -435,5 +462,59 @@ void close_folder(int folder) {
     CloseHandle(f.handle);
   f = held_folder{};
 }
+
+bool list_folder_in(int folder, std::vector<std::string>& names) {
+  std::string path;
+  {
+    held_folders_state& state = held();
+    std::lock_guard<std::mutex> hold(state.lock);
+    if (folder < 0 || static_cast<size_t>(folder) >= state.folders.size())
+      return false;
+    path = state.folders[static_cast<size_t>(folder)].path;
+  }
+  return list_folder(path, names);
+}
+
+int open_to_append(const std::string& path) {
+  HANDLE h = CreateFileW(system_path(path).c_str(), FILE_APPEND_DATA,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    set_errno_from_system();
+    return -1;
+  }
+  return descriptor_of(h, _O_WRONLY | _O_APPEND);
+}
+
+// The lock is the file itself, opened for this process alone and removed
+// by the system when it is closed, however the process ends.
+int take_folder_lock(const std::string& path) {
+  HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0,
+                         nullptr, OPEN_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    set_errno_from_system();
+    if (error == ERROR_SHARING_VIOLATION)
+      errno = EWOULDBLOCK;
+    return -1;
+  }
+  return descriptor_of(h, _O_RDWR);
+}
+
+void release_folder_lock(int lock, const std::string&) {
+  _close(lock);
+}
+
+// Stopping a console program on Windows ends it without a signal that could
+// remove files; the next run with -r removes what is left.
+int keep_name_to_remove(const std::string&) {
+  return -1;
+}
+
+void forget_name_to_remove(int) {}
+
+void remove_kept_names_on_stop_signals() {}
+
+void report_file_size_limit_as_error() {}
 
 }  // namespace treeweft
