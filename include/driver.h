@@ -57,9 +57,17 @@ void usage(FILE* f, const char* program);
 /// does an option among the file names after them (unless "--" ended the
 /// options).
 void scan_options(int argc, char** argv, const char* program);
-/// Settings that depend on others, then the individual template when no file
-/// gave one.
+/// Settings that depend on others (the threads of -j 0 among them), then
+/// the individual template when no file gave one.
 void derive_settings();
+
+/// The whole processors (rounded up) that a cpu.max text allows, "QUOTA
+/// PERIOD" in microseconds; 0 for "max PERIOD" or a text that is neither.
+int processors_of_quota(std::string_view cpu_max);
+/// The threads of -j 0: the processors of the CPU mask (in_mask, 0 when not
+/// known), no more than the tightest of the quotas (cpu.max texts) allows,
+/// and at least 1.
+int usable_processors(int in_mask, const std::vector<std::string>& quotas);
 
 /// The reference year of -l when -y gives none: the UTC year of
 /// SOURCE_DATE_EPOCH when that is a number of seconds, else of now.

@@ -3,9 +3,6 @@
 
 namespace treeweft {
 
-/// The number of threads that -j asks for: one per processor for 0.
-int page_threads();
-
 /// Writes every file of the kinds the run writes (output_kinds.h) as a
 /// single thread would: the pages with `threads` threads (only for runs
 /// whose pages are independent, pages_are_independent, when more than

@@ -47,7 +47,10 @@ struct settings_state {
   bool list_private = false;                  // -L
   const char* output_directory = nullptr;     // -o; null: the working directory
   int16_t jobs = 0;                           // -j: page-writing threads; 0: one per CPU
-  const char* language = nullptr;             // -I; null: from the environment under -m
+  // -j resolved once the options are read: the threads that share the work
+  // of a run (for 0, the processors it may use), at least 1.
+  int threads = 1;
+  const char* language = nullptr;  // -I; null: from the environment under -m
 };
 
 extern settings_state settings;

@@ -285,6 +285,8 @@ void scan_options(int argc, char** argv, const char* program) {
 // Settings that depend on others, then the individual template when no file
 // gave one.
 void derive_settings() {
+  settings.threads = settings.jobs != 0 ? settings.jobs
+                                        : usable_processors(processors_in_cpu_mask(), cpu_quotas());
   settings.indivs_per_directory = settings.indivs_per_file
                                       ? settings.files_per_directory * settings.indivs_per_file
                                       : settings.files_per_directory;

@@ -154,7 +154,7 @@ void read_input(FILE* f, const char* name) {
 
 void prepare_records() {
   print_held_messages();
-  link_references(page_threads());
+  link_references(settings.threads);
   forget_identifiers();
   keep_texts_only();
   // Privacy is decided on the linked records, and name order is taken after
@@ -163,7 +163,7 @@ void prepare_records() {
   if (settings.privacy != privacy_mode::off)
     private_people = apply_privacy();
   forget_building_lists();
-  order_individuals(page_threads());
+  order_individuals(settings.threads);
   print_statistics();
   if (settings.list_private) {
     for (const private_person& p : private_people)
@@ -200,7 +200,7 @@ void write_output() {
     gather_site_pages();
   // Decided once for the run: pages that may depend on the pages before
   // them are written in sequence.
-  const int threads = page_threads();
+  const int threads = settings.threads;
   // A tree with no people has the few pages that say so, in sequence.
   const bool parallel = threads > 1 && pages_are_independent() && !db.all_individuals.empty();
   write_output_files(parallel ? threads : 1);

@@ -130,13 +130,6 @@ void write_in_sequence(std::vector<page_batch>& batches) {
 
 }  // namespace
 
-int page_threads() {
-  if (settings.jobs != 0)
-    return settings.jobs;
-  unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
-}
-
 void write_output_files(int threads) {
   output_plan pages, after;
   pages.files_per_batch = files_per_batch(threads);

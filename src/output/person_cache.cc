@@ -12,7 +12,6 @@
 #include "html_text.h"
 #include "output.h"
 #include "page_stream.h"
-#include "parallel_output.h"
 #include "privacy.h"
 #include "settings.h"
 #include "utf8.h"
@@ -116,7 +115,7 @@ void prepare_person_cache() {
   const std::vector<individual_record*>& all = db.all_individuals;
   // Entry i is that of all[i]; the shares fill apart, each into texts of
   // its own, and nothing in an entry depends on another.
-  const int shares = share_count(all.size(), page_threads());
+  const int shares = share_count(all.size(), settings.threads);
   settle_case_twins(shares);
   state.entries.assign(all.size(), person_entry{});
   state.texts = std::vector<text_arena>(static_cast<size_t>(shares));

@@ -18,7 +18,7 @@
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
-#include "parallel_output.h"
+#include "settings.h"
 #include "work_shares.h"
 
 namespace treeweft {
@@ -76,7 +76,7 @@ void assign_stable_names(stable_names_state& state) {
   const std::vector<individual_record*>& people = db.all_individuals;
   std::vector<named> all(people.size());
   run_in_shares(
-      people.size(), share_count(people.size(), page_threads()),
+      people.size(), share_count(people.size(), settings.threads),
       [&](int, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           stable_key_text key = stable_key(people[i]);

@@ -54,6 +54,14 @@ const char* end_of_input_keys();
 /// A number that no other running process has.
 unsigned long process_number();
 
+/// The processors in this process's CPU mask (sched_getaffinity), or the
+/// online ones where there is no mask; 0 when not known.
+int processors_in_cpu_mask();
+/// The CPU quotas of this process's control group and of each group above
+/// it, each as a cpu.max text: "QUOTA PERIOD" in microseconds, or "max
+/// PERIOD" for none. Empty where there are none to read.
+std::vector<std::string> cpu_quotas();
+
 /// The calendar time t in UTC; false when it cannot be had.
 bool utc_time(std::time_t t, std::tm& parts);
 

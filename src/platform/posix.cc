@@ -2,6 +2,7 @@
 // files need O_TMPFILE and linkat, and fail cleanly where they are missing).
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform.h"
@@ -45,6 +47,108 @@ const char* end_of_input_keys() {
 
 unsigned long process_number() {
   return static_cast<unsigned long>(getpid());
+}
+
+int processors_in_cpu_mask() {
+  // A mask wider than the default set's 1,024 processors is asked for again
+  // in a larger set.
+  for (int size = 1024; size <= (1 << 16); size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (!set)
+      break;
+    const size_t bytes = CPU_ALLOC_SIZE(size);
+    const bool known = sched_getaffinity(0, bytes, set) == 0;
+    const int count = known ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (known)
+      return count;
+    if (errno != EINVAL)
+      break;
+  }
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 && online < INT_MAX ? static_cast<int>(online) : 0;
+}
+
+namespace {
+
+// The first line of the file at path, without its newline; false when it
+// cannot be read.
+bool first_line_of(const std::string& path, std::string& line) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f)
+    return false;
+  char buffer[256];
+  const bool read = std::fgets(buffer, sizeof buffer, f) != nullptr;
+  std::fclose(f);
+  if (!read)
+    return false;
+  line = buffer;
+  if (!line.empty() && line.back() == '\n')
+    line.pop_back();
+  return true;
+}
+
+// The quota of each group from `group` (a path in the hierarchy mounted at
+// root) up to the top, read by `quota_of` from a group's folder.
+template <typename quota_reader>
+void add_group_quotas(const std::string& root, std::string group, quota_reader quota_of,
+                      std::vector<std::string>& quotas) {
+  while (true) {
+    std::string text;
+    if (quota_of(root + group, text))
+      quotas.push_back(text);
+    const size_t slash = group.rfind('/');
+    if (group.empty() || slash == std::string::npos)
+      return;
+    group.erase(slash);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> cpu_quotas() {
+  std::vector<std::string> quotas;
+  FILE* f = std::fopen("/proc/self/cgroup", "r");
+  if (!f)
+    return quotas;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, f)) {
+    // "ID:CONTROLLERS:PATH": ID 0 and no controllers in the unified
+    // hierarchy, a list holding "cpu" in the older one.
+    std::string line = buffer;
+    if (!line.empty() && line.back() == '\n')
+      line.pop_back();
+    const size_t first = line.find(':');
+    const size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos)
+      continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    std::string group = line.substr(second + 1);
+    if (group == "/")
+      group.clear();
+    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+      add_group_quotas(
+          "/sys/fs/cgroup", group,
+          [](const std::string& dir, std::string& text) {
+            return first_line_of(dir + "/cpu.max", text);
+          },
+          quotas);
+    } else if (("," + controllers + ",").find(",cpu,") != std::string::npos) {
+      add_group_quotas(
+          "/sys/fs/cgroup/cpu", group,
+          [](const std::string& dir, std::string& text) {
+            std::string quota, period;
+            if (!first_line_of(dir + "/cpu.cfs_quota_us", quota) ||
+                !first_line_of(dir + "/cpu.cfs_period_us", period))
+              return false;
+            text = (quota == "-1" ? "max" : quota) + " " + period;
+            return true;
+          },
+          quotas);
+    }
+  }
+  std::fclose(f);
+  return quotas;
 }
 
 bool utc_time(std::time_t t, std::tm& parts) {

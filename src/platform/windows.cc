@@ -242,6 +242,20 @@ unsigned long process_number() {
   return GetCurrentProcessId();
 }
 
+int processors_in_cpu_mask() {
+  DWORD_PTR process = 0, system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    return 0;
+  int count = 0;
+  for (; process; process &= process - 1)
+    ++count;
+  return count;
+}
+
+std::vector<std::string> cpu_quotas() {
+  return {};
+}
+
 bool utc_time(std::time_t t, std::tm& parts) {
   return gmtime_s(&parts, &t) == 0;
 }

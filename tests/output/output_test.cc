@@ -528,7 +528,7 @@ TEST_F(OutputTest, PersonCacheMadeInSharesMatchesOneThread) {
     for (individual_record* r : db.all_individuals)
       expected.push_back(uncached_individual_url(r, true) + " " + identifier_base_name(r->xref));
     forget_identifier_names();
-    settings.jobs = 8;
+    settings.threads = 8;
     prepare_person_cache();
     std::vector<std::string> cached;
     for (individual_record* r : db.all_individuals) {

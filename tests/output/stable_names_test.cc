@@ -122,7 +122,7 @@ TEST_F(StableNamesTest, ManyPeopleNamedInSharesAreToldApart) {
   for (int i = 0; i < 20000; ++i)
     gedcom += "0 @I" + std::to_string(i) + "@ INDI\n";
   gedcom += "0 @Z1@ INDI\n1 _UID U1\n";
-  settings.jobs = 8;
+  settings.threads = 8;
   load(gedcom);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(individual_file(find_individual("A1")), "p/d3/u1.htm");
