@@ -90,8 +90,14 @@ extern const char* const modern_page_tail;
 /// Writes style.css, search.htm and the search script. False when a file
 /// could not be written.
 bool write_site_assets();
-/// Writes the search data (search/*.js) for every individual with a page,
-/// after write_site_assets. False when a file could not be written.
+/// Makes the search data (search/*.js) for every individual with a page,
+/// once names and page names are final, so that its files are counted
+/// before any file is written.
+void prepare_search_data();
+/// The files prepare_search_data made.
+long count_search_files();
+/// Writes them, after write_site_assets, and lets them go. False when a
+/// file could not be written.
 bool write_search_data();
 
 }  // namespace treeweft

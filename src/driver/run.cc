@@ -179,6 +179,9 @@ void prepare_records() {
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
   if (modern_index_wanted())
     index_modern_surnames();
+  // Made now, so that the total of files is known before the first.
+  if (settings.modern)
+    prepare_search_data();
   progress.files_to_write = count_output_files();
 }
 

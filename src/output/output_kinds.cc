@@ -41,9 +41,9 @@ bool stale_list_wanted() {
 long one_file() {
   return 1;
 }
-long counted_when_written() {
-  return 0;
-}  // the writer adds its files
+long three_files() {
+  return 3;
+}
 
 const char* no_template() {
   return nullptr;
@@ -321,9 +321,9 @@ const output_kind kinds[] = {
      plan_source_pages, false},
     {"statistics page", site_pages_wanted, one_file, statistics_names, statistics_template_text,
      plan_statistics_page, false},
-    {"stylesheet, search page and script", modern_wanted, counted_when_written, site_asset_names,
+    {"stylesheet, search page and script", modern_wanted, three_files, site_asset_names,
      no_template, plan_site_assets, true},
-    {"search data", modern_wanted, counted_when_written, search_data_names, no_template,
+    {"search data", modern_wanted, count_search_files, search_data_names, no_template,
      plan_search_data, true},
     {"list of files (-r)", stale_list_wanted, one_file, stale_list_names, no_template,
      plan_stale_list, true},

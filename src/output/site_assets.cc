@@ -357,25 +357,35 @@ bool write_site_file(const std::string& path, const std::string& text) {
 }
 
 bool write_site_assets() {
-  progress.files_to_write += 3;  // counted when written, with the search data
   bool ok = write_site_file("style.css", style_css);
   ok = write_site_file("search.htm", search_htm) && ok;
   create_output_directory("search");
   return write_site_file("search/search.js", search_js) && ok;
 }
 
-bool write_search_data() {
+namespace {
+search_files prepared_search;
+}
+
+void prepare_search_data() {
   std::vector<search_person> people;
   for (individual_record* r : db.all_individuals) {
     if (!r->serial || is_private_person(r))
       continue;
     people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true)});
   }
-  const search_files search = make_search_files(people);
-  progress.files_to_write += static_cast<long>(search.size());  // known only now
+  prepared_search = make_search_files(people);
+}
+
+long count_search_files() {
+  return static_cast<long>(prepared_search.size());
+}
+
+bool write_search_data() {
   bool ok = true;
-  for (const search_file& f : search)
+  for (const search_file& f : prepared_search)
     ok = write_site_file("search/" + f.first, f.second) && ok;
+  search_files().swap(prepared_search);
   return ok;
 }
 

@@ -41,6 +41,8 @@ struct console {
   Fl_Button* run_button = nullptr;
   Fl_Button* stop_button = nullptr;
   Fl_Button* open_button = nullptr;
+  Fl_Menu_Bar* menu = nullptr;
+  int run_item = -1;  // the menu's Run, greyed with the button
   Fl_Progress* bar = nullptr;
   console_log log;
   Fl_Group* input_row = nullptr;  // the input line and its buttons
@@ -49,6 +51,7 @@ struct console {
   child_run run;
   bool running = false;
   bool stopped = false;
+  bool reads_stdin = false;   // the run reads standard input: the input line is for it
   int watched_input = -1;     // the child's input while waiting until it is writable
   int status = 0;             // of the last run
   std::string subject;        // what the run works on, for the title
@@ -86,13 +89,46 @@ bool has_home_page(const console* c) {
   return stat(home_page(c).c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+// The form's run, planned; false when the form does not make one.
+bool plan_form_run(const console* c, form_choices* choices, run_plan* plan, std::string* err) {
+  return read_form(c->form, choices, err) &&
+         plan_run(*choices, c->form.offered, c->form.working_directory, plan, err);
+}
+
+// The folder a run of the form writes into.
+std::string planned_folder(const console* c, const run_plan& plan) {
+  return plan.output_folder.empty() ? c->form.working_directory : plan.output_folder;
+}
+
+// Run waits for a GEDCOM file (standard input has a menu item of its
+// own); Open site is there whenever the folder holds a site.
+void update_controls(console* c) {
+  if (c->form.inputs && !c->running) {
+    form_choices choices;
+    run_plan plan;
+    std::string err;
+    const bool planned = plan_form_run(c, &choices, &plan, &err);
+    const bool can_run = planned && !choices.inputs.empty();
+    can_run ? c->run_button->activate() : c->run_button->deactivate();
+    c->menu->mode(c->run_item, can_run ? 0 : FL_MENU_INACTIVE);
+    if (planned)
+      c->output_folder = planned_folder(c, plan);
+  } else if (c->run_button) {
+    c->run_button->deactivate();
+    c->menu->mode(c->run_item, FL_MENU_INACTIVE);
+  }
+  !c->running&& has_home_page(c) ? c->open_button->activate() : c->open_button->deactivate();
+}
+
+void on_form_change(void* data) {
+  update_controls(static_cast<console*>(data));
+}
+
 void show_running(console* c, bool running) {
   c->running = running;
-  if (c->run_button)
-    running ? c->run_button->deactivate() : c->run_button->activate();
   running ? c->stop_button->activate() : c->stop_button->deactivate();
-  !running&& has_home_page(c) ? c->open_button->activate() : c->open_button->deactivate();
-  running ? c->input_row->activate() : c->input_row->deactivate();
+  update_controls(c);
+  running && c->reads_stdin ? c->input_row->activate() : c->input_row->deactivate();
 }
 
 void on_input_writable(int, void* data);
@@ -191,7 +227,8 @@ void start_run(console* c, const std::vector<std::string>& arguments,
   }
   show_running(c, true);
   show_progress(c);
-  c->input_line->take_focus();  // typing goes to standard input, as in a console
+  if (c->reads_stdin)
+    c->input_line->take_focus();  // typing goes to standard input, as in a console
   Fl::add_fd(c->run.output, FL_READ, on_output, c);
   Fl::add_fd(c->run.reports, FL_READ, on_reports, c);
 }
@@ -210,18 +247,50 @@ void stop_run(console* c) {
   finish_run(c);
 }
 
-void run_clicked(Fl_Widget*, void* data) {
-  console* c = static_cast<console*>(data);
+const char* kind_name(site_kind kind) {
+  return kind == site_kind::modern ? "modern" : "classic";
+}
+
+// A folder holds one kind of site: before writing the other kind into it,
+// the user decides, and with consent -r takes away the files of the last
+// -r run there that this one does not write again.
+bool agree_to_kind_of_site(const console* c, const form_choices& choices, run_plan* plan) {
+  const site_kind found = site_kind_in(planned_folder(c, *plan));
+  const bool modern = choices.modern && offers(c->form.offered, 'm');
+  const site_kind wanted = modern ? site_kind::modern : site_kind::classic;
+  if (found == site_kind::none || found == wanted)
+    return true;
+  const std::string folder = planned_folder(c, *plan);
+  if (fl_choice("The folder %s holds a %s site. Writing the %s site there would mix the two.",
+                "Cancel", "Write it, removing the old files (-r)", nullptr, folder.c_str(),
+                kind_name(found), kind_name(wanted)) != 1)
+    return false;
+  if (offers(c->form.offered, 'r'))
+    plan->arguments.insert(plan->arguments.begin(), "-r");
+  return true;
+}
+
+void run_form(console* c, bool from_stdin) {
   if (c->running || !c->form.inputs)
     return;
   form_choices choices;
   run_plan plan;
   std::string err;
-  if (!read_form(c->form, &choices, &err) ||
-      !plan_run(choices, c->form.offered, c->form.working_directory, &plan, &err)) {
+  if (!read_form(c->form, &choices, &err)) {
     fl_alert("%s", err.c_str());
     return;
   }
+  // Run waits for a file; standard input is asked for by its own item.
+  if (choices.inputs.empty() && !from_stdin)
+    return;
+  if (from_stdin)
+    choices.inputs.clear();
+  if (!plan_run(choices, c->form.offered, c->form.working_directory, &plan, &err)) {
+    fl_alert("%s", err.c_str());
+    return;
+  }
+  if (!agree_to_kind_of_site(c, choices, &plan))
+    return;
   save_form_preferences(c->form);
   std::error_code error;
   if (!plan.output_folder.empty())
@@ -234,8 +303,17 @@ void run_clicked(Fl_Widget*, void* data) {
   c->subject = choices.inputs.empty()
                    ? "standard input"
                    : std::filesystem::path(choices.inputs[0]).filename().string();
+  c->reads_stdin = choices.inputs.empty();
   c->log.add_note(command_line_text(plan));
   start_run(c, plan.arguments, plan.directory);
+}
+
+void run_clicked(Fl_Widget*, void* data) {
+  run_form(static_cast<console*>(data), false);
+}
+
+void run_on_stdin_clicked(Fl_Widget*, void* data) {
+  run_form(static_cast<console*>(data), true);
 }
 
 void stop_clicked(Fl_Widget*, void* data) {
@@ -326,13 +404,15 @@ void build_window(console* c, bool with_form) {
   c->window = new Fl_Double_Window(w, h, "treeweftw");
   c->window->callback(close_window, c);
 
-  Fl_Menu_Bar* menu = new Fl_Menu_Bar(0, 0, w, row);
+  Fl_Menu_Bar* menu = c->menu = new Fl_Menu_Bar(0, 0, w, row);
   menu->add("&File/&Save output...", FL_CTRL + 's', save_output, c, FL_MENU_DIVIDER);
   menu->add("&File/&Close", FL_CTRL + 'w', close_window, c);
   menu->add("&Edit/&Copy", FL_CTRL + 'c', copy_selection, c);
   menu->add("&Edit/Select &all", FL_CTRL + 'a', select_all, c);
-  if (with_form)
-    menu->add("&Run/&Run", FL_CTRL + 'r', run_clicked, c);
+  if (with_form) {
+    c->run_item = menu->add("&Run/&Run", FL_CTRL + 'r', run_clicked, c);
+    menu->add("&Run/Run on standard &input", FL_CTRL + FL_SHIFT + 'r', run_on_stdin_clicked, c);
+  }
   menu->add("&Run/&Stop", FL_Escape, stop_clicked, c);
   menu->add("&Run/&Open site", FL_CTRL + 'o', open_site, c);
 
@@ -341,7 +421,6 @@ void build_window(console* c, bool with_form) {
     std::string offered = offered_options(c->program_name);
     // Should the help not come, offer everything: a refused option says so.
     y = build_form(&c->form, y, w, offered.empty() ? "HvgiscdfStTnpwlemo" : offered);
-    load_form_preferences(&c->form);
   }
 
   // Buttons keep their size; the progress bar takes up the rest of the row.
@@ -379,6 +458,11 @@ void build_window(console* c, bool with_form) {
   c->input_row->end();
   c->input_row->deactivate();
 
+  if (with_form) {
+    c->form.after_change = on_form_change;
+    c->form.after_change_data = c;
+    load_form_preferences(&c->form);
+  }
   c->window->resizable(display);
   // The form's rows keep their widgets' sizes: it needs all of its width.
   c->window->size_range(with_form ? w : 500, with_form ? 560 : 300);
@@ -409,6 +493,7 @@ int run_console_window(int argc, char** argv) {
   if (argc >= 2) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     c.subject = run_subject(arguments);
+    c.reads_stdin = c.subject == "standard input";
     c.output_folder = output_folder_of(arguments);
     start_run(&c, arguments, "");
   } else {

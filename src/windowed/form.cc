@@ -16,6 +16,15 @@ std::string absolute_name(const std::string& name, const std::string& working_di
 
 }  // namespace
 
+site_kind site_kind_in(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(folder + "/search/search.js", error))
+    return site_kind::modern;
+  if (std::filesystem::is_regular_file(folder + "/index.htm", error))
+    return site_kind::classic;
+  return site_kind::none;
+}
+
 bool offers(std::string_view offered, char letter) {
   return offered.find(letter) != std::string_view::npos;
 }

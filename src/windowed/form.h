@@ -13,7 +13,7 @@ namespace treeweft::windowed {
 struct form_choices {
   std::vector<std::string> inputs;  // GEDCOM files; none: standard input
   std::string output_folder;        // "": a folder named after the first input
-  bool modern = false;              // -m
+  bool modern = true;               // -m
   std::string privacy = "living";   // -l mode; "": everyone shown
   int generations = 2;              // -p, the driver's default 2 adds nothing
   bool page_per_person = false;     // -n 0
@@ -42,6 +42,11 @@ struct run_plan {
   std::string output_folder;
   std::string directory;
 };
+
+/// What a folder holds: no site, the classic site (its index.htm) or the
+/// modern one (its search script).
+enum class site_kind { none, classic, modern };
+site_kind site_kind_in(const std::string& folder);
 
 /// The folder a site of `input` goes to by default: beside it, named after it
 /// without its extension ("/x/royal92.ged" gives "/x/royal92"); a name with

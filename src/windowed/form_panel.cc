@@ -131,7 +131,7 @@ int build_form(form_panel* f, int y, int w, const std::string& offered) {
   y += row + gap;
 
   Fl_Group* line = fixed_row(y, w);
-  f->modern = check(f, label, y, 120, "&Modern site", false);
+  f->modern = check(f, label, y, 120, "&Modern site", true);
   offer(f->modern, offers(f->offered, 'm'));
   f->privacy = new Fl_Choice(label + 190, y, 150, row, "Pri&vacy:");
   f->privacy->add("everyone shown");
@@ -231,6 +231,8 @@ void show_command_line(form_panel* f) {
     f->command->value(command_line_text(plan).c_str());
   else
     f->command->value(err.c_str());
+  if (f->after_change)
+    f->after_change(f->after_change_data);
 }
 
 void load_form_preferences(form_panel* f) {

@@ -30,6 +30,9 @@ struct form_panel {
   Fl_Output* command = nullptr;  // the command line the form builds
   std::string offered;           // the option letters the driver lists
   std::string working_directory;
+  // Called after every change of the form, with after_change_data.
+  void (*after_change)(void*) = nullptr;
+  void* after_change_data = nullptr;
 };
 
 /// Adds the form's rows to the open group from `y` on, `w` wide, and

@@ -48,7 +48,8 @@ check incomplete ../in/family.ged
   { echo "incomplete: last line '$(tail -1 "$tmp/incomplete/both")'"; fail=1; }
 
 # check_progress NAME ARGUMENT...: the child's last progress report counts
-# every file the run wrote, out of as many to write.
+# every file the run wrote, out of as many to write, and every report after
+# the first file gives that total already: the bar never goes back.
 check_progress() {
   local name=$1 files report
   shift
@@ -62,6 +63,11 @@ check_progress() {
   report=$(tail -1 "$tmp/$name/reports")
   if [ "$report" != "$files $files" ]; then
     echo "$name: last report '$report', but $files files were written"
+    fail=1
+  fi
+  if awk -v total="$files" '$1 > 0 && $2 != total { bad = 1 } END { exit !bad }' \
+    "$tmp/$name/reports"; then
+    echo "$name: a report gives a total other than $files: $(sort -u "$tmp/$name/reports" | head -5)"
     fail=1
   fi
 }
@@ -78,4 +84,7 @@ check_progress modern -m ../in/family.ged
 check_progress stable-names -k -n 3 ../in/family.ged
 check_progress with-removal -r ../in/family.ged
 check_progress nobody ../in/empty.ged
+# Large enough for reports while the pages are written.
+[ -f ../shared/corpus/royal92.ged ] &&
+  check_progress modern-royal -m "$(realpath ../shared/corpus/royal92.ged)"
 exit $fail

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace treeweft::windowed {
 namespace {
 
@@ -10,10 +13,36 @@ using arguments = std::vector<std::string>;
 // Every option the form can use.
 const char all_options[] = "HvcdfgiknpsStTwlyANLuxeoqkrm";
 
+// The classic site of royal92.ged: each case adds its choices to it.
 form_choices royal() {
   form_choices c;
   c.inputs = {"/x/royal92.ged"};
+  c.modern = false;
   return c;
+}
+
+TEST(Form, ANewFormIsTheModernSite) {
+  form_choices choices;
+  choices.inputs = {"/x/royal92.ged"};
+  run_plan plan;
+  std::string err;
+  ASSERT_TRUE(plan_run(choices, all_options, "/home/ann", &plan, &err)) << err;
+  EXPECT_EQ(plan.arguments, (arguments{"-o", "/x/royal92", "-m", "/x/royal92.ged"}));
+}
+
+TEST(Form, KindOfSiteInAFolder) {
+  const std::string dir = ::testing::TempDir() + "/site-kind";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/search");
+  EXPECT_EQ(site_kind_in(dir), site_kind::none);
+  EXPECT_EQ(site_kind_in(dir + "/missing"), site_kind::none);
+  std::ofstream(dir + "/index.htm") << "x";
+  EXPECT_EQ(site_kind_in(dir), site_kind::classic);
+  std::ofstream(dir + "/search/search.js") << "x";
+  EXPECT_EQ(site_kind_in(dir), site_kind::modern);
+  std::filesystem::remove(dir + "/index.htm");
+  EXPECT_EQ(site_kind_in(dir), site_kind::modern);  // a modern site without its home page
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Form, DefaultOutputFolderIsBesideTheInput) {

@@ -32,7 +32,7 @@ window_run() {
     xdotool windowfocus --sync "$wid"
     xdotool key alt+a
     xdotool type --delay 1 -- "$(cat "$dir/form")"
-    xdotool key Return  # "Run"; the input line then has the focus
+    xdotool key ctrl+shift+r  # "Run on standard input"; the input line then has the focus
     [ -n "$(wait_for_title "^treeweftw $dash [0-9]+% $dash standard input\$")" ] ||
       { kill "$pid"; return 1; }
     while IFS= read -r line; do
@@ -110,10 +110,8 @@ check_run typed-in 0 "treeweftw – done (exit status 0) – standard input"
 # The window changes nothing of what the program writes.
 mkdir -p "$tmp/named/console" "$tmp/typed-in/console"
 (cd "$tmp/named/console" && "$console" ../in/family.ged >/dev/null 2>&1)
-# The form keeps living people private where the program can.
-privacy=()
-"$console" -H 2>&1 | grep -q '^ -l ' && privacy=(-l living)
-(cd "$tmp/typed-in/console" && "$console" "${privacy[@]}" -c <../in/family.ged >/dev/null 2>&1)
+# A new form makes the modern site.
+(cd "$tmp/typed-in/console" && "$console" -m -c <../in/family.ged >/dev/null 2>&1)
 for run in named typed-in; do
   if ! diff -r "$tmp/$run/console" "$tmp/$run/work"; then
     echo "$run: the files differ from the console program's"

@@ -15,3 +15,24 @@ wait_for_title() {
   done
   echo "$wid"
 }
+
+# close_window WINDOW PID: Ctrl+W, then waits for the process (killing it
+# when Ctrl+W did not close it); returns its exit status.
+close_window() {
+  local i
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key ctrl+w
+  for i in $(seq 100); do
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$2" 2>/dev/null
+  wait "$2"
+}
+
+# recording_browser FILE: makes FILE a browser that records the page it is
+# given in FILE.got.
+recording_browser() {
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.got"\n' >"$1"
+  chmod +x "$1"
+}

@@ -20,15 +20,7 @@ shot() {
 
 # close WINDOW PID NAME: Ctrl+W, then the exit status into $tmp/NAME.status.
 close() {
-  local i
-  xdotool windowfocus --sync "$1" 2>/dev/null
-  xdotool key ctrl+w
-  for i in $(seq 100); do
-    kill -0 "$2" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -9 "$2" 2>/dev/null  # Ctrl+W did not close it
-  wait "$2"
+  close_window "$1" "$2"
   echo $? >"$tmp/$3.status"
 }
 
@@ -133,8 +125,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home"
 # The browser records the page it is given.
-printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.got"\n' >"$tmp/browser"
-chmod +x "$tmp/browser"
+recording_browser "$tmp/browser"
 # A display number of its own, so that window tests of other builds on the
 # same machine cannot take the same one.
 timeout 150 xvfb-run -a -n "$((100 + RANDOM % 800))" -s '-screen 0 1024x800x24' bash "$0" "$1" "$2" "$shots" --under-x "$tmp"
@@ -153,12 +144,10 @@ expect "page given to the browser" "$(cat "$tmp/browser.got" 2>/dev/null)" \
   "$tmp/in/family/index.htm"
 expect "title after the run of the remembered form" "$(cat "$tmp/again.title" 2>/dev/null)" \
   "treeweftw – done (exit status 0) – family.ged"
-# The site beside the input is the console program's from the same choices,
-# as the second run wrote it.
-privacy=()
-"$console" -H 2>&1 | grep -q '^ -l ' && privacy=(-l living)
+# The site beside the input is the console program's from the same choices
+# (a new form makes the modern site), as the second run wrote it.
 mkdir -p "$tmp/console"
-(cd "$tmp/console" && "$console" "${privacy[@]}" -n 0 -c "$tmp/in/family.ged" >/dev/null 2>&1)
+(cd "$tmp/console" && "$console" -m -n 0 -c "$tmp/in/family.ged" >/dev/null 2>&1)
 if ! diff -r "$tmp/console" "$tmp/in/family"; then
   echo "the form's site differs from the console program's"
   cat "$tmp/form.log"
