@@ -51,6 +51,7 @@ struct output_file {
   unsigned long long handed = 0;  // bytes handed over so far
   int error = 0;                  // why the file was not made, or the first write that failed
   bool lost = false;              // no new file could be made for it
+  bool in_linked_folder = false;  // its folder is reached through a link, not followed
 };
 
 /// Checks, before a page is rendered, that a file can be made under the site
@@ -93,9 +94,16 @@ void read_output_file(const std::string& path, page_stream& out);
 /// error, unless -q asked for quiet.
 void print_creating(const std::string& path);
 
-/// Creates the directory at the site path `path`. An existing one is fine and
-/// a failure is not reported: the pages that then cannot be created are.
+/// Creates the directory at the site path `path`, each part from the output
+/// folder and never through a link: a link there is reported as "Can't
+/// write into <part>: it is a symbolic link" (once a run) and fails the
+/// run, and no file is written through it. An existing folder is fine and
+/// another failure is not reported: the pages that then cannot be created
+/// are.
 void create_output_directory(const std::string& path);
+
+/// Forgets the folders checked and the links reported, for a new run.
+void forget_checked_folders();
 
 /// The lock file of the output folder, held while a run writes into it.
 inline constexpr const char* lock_file_name = ".treeweft-lock";

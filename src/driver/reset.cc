@@ -29,6 +29,7 @@ void reset_run_state() {
   forget_site_pages();
   file_writer.failed = false;
   file_writer.failed_paths.clear();
+  forget_checked_folders();
   progress.files_to_write = 0;
   progress.files_finished = 0;
 }

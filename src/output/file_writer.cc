@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "console.h"
 #include "platform.h"
@@ -272,6 +273,66 @@ void start_replacing(output_file& f) {
   close_existing(f);
 }
 
+// The folders of the site that are known to be real folders, reached
+// from the output folder without a link: the last one this thread
+// checked, and the links already reported.
+thread_local std::string checked_folder;
+std::mutex reported_links_lock;
+std::set<std::string> reported_links;
+
+// Reports, once a run, that the part `link` of a site path is a link.
+void report_link(const std::string& link) {
+  {
+    std::lock_guard<std::mutex> hold(reported_links_lock);
+    if (!reported_links.insert(link).second)
+      return;
+  }
+  console_printf("Can't write into %s: it is a symbolic link\n", link.c_str());
+  file_writer.failed = true;
+}
+
+// Opens the folder `folder` of the site ("" for the output folder itself)
+// part by part from the output folder, never through a link; with make,
+// the missing parts are made on the way. -1 when it cannot be opened, with
+// `link` set to the part that is a link when that is why.
+int open_site_folder(const std::string& folder, bool make, std::string& link) {
+  int fd = open_folder(output_path("."));
+  for (size_t start = 0; fd >= 0 && start < folder.size();) {
+    size_t slash = std::min(folder.find('/', start), folder.size());
+    const std::string part = folder.substr(start, slash - start);
+    if (make)
+      make_folder_in(fd, part);
+    int next = open_folder_in(fd, part);
+    if (next < 0 && is_link_in(fd, part))
+      link = folder.substr(0, slash);
+    close_folder(fd);
+    fd = next;
+    start = slash + 1;
+  }
+  return fd;
+}
+
+// Whether the folder of the site path `path` is reached without a link; a
+// link is reported. A folder that is missing, or cannot be looked at, is
+// left to the file's creation to report.
+bool folder_is_real(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == path.npos)
+    return true;
+  const std::string folder = path.substr(0, slash);
+  if (folder == checked_folder)
+    return true;
+  std::string link;
+  int fd = open_site_folder(folder, false, link);
+  if (fd >= 0) {
+    close_folder(fd);
+    checked_folder = folder;
+  }
+  if (!link.empty())
+    report_link(link);
+  return link.empty();
+}
+
 }  // namespace
 
 std::string output_path(std::string_view path) {
@@ -293,6 +354,12 @@ bool open_output_file(output_file& f, const std::string& path) {
   f = output_file{};
   f.path = path;
   f.target = output_path(path);
+  if (!folder_is_real(path)) {
+    f.in_linked_folder = true;
+    not_created(f, ELOOP);
+    count_finished_file();
+    return false;
+  }
   file_status st;
   int fd = open_without_following(f.target, st);
   if (fd >= 0 && st.kind == file_kind::regular) {
@@ -352,6 +419,8 @@ write_result write_output_file(const std::string& path, std::string_view bytes) 
 }
 
 void print_not_created(const char* what, const output_file& f) {
+  if (f.in_linked_folder)
+    return;  // the link was reported, once for all its files
   console_printf("Failed to create %s %s: %s\n", what, f.path.c_str(),
                  std::strerror(f.error ? f.error : EIO));
 }
@@ -383,7 +452,12 @@ void print_creating(const std::string& path) {
 
 void create_output_directory(const std::string& path) {
   note_produced_folder(path);
-  make_folder(output_path(path));
+  std::string link;
+  int fd = open_site_folder(path, true, link);
+  if (fd >= 0)
+    close_folder(fd);
+  if (!link.empty())
+    report_link(link);
 }
 
 namespace {
@@ -409,6 +483,12 @@ void release_output_folder() {
   release_folder_lock(folder_lock.fd, folder_lock.path);
   forget_name_to_remove(folder_lock.slot);
   folder_lock = {};
+}
+
+void forget_checked_folders() {
+  checked_folder.clear();
+  std::lock_guard<std::mutex> hold(reported_links_lock);
+  reported_links.clear();
 }
 
 void finish_standard_output() {

@@ -160,6 +160,14 @@ bool remove_folder_in(int folder, const std::string& name);
 /// Closes a folder from open_folder or open_folder_in.
 void close_folder(int folder);
 
+/// Creates the folder name in the open folder; an error number (EEXIST
+/// when something stands there) or 0.
+int make_folder_in(int folder, const std::string& name);
+
+/// Whether name in the open folder is a symbolic link (or, on Windows, a
+/// junction or another reparse point).
+bool is_link_in(int folder, const std::string& name);
+
 /// The names in the open folder, "." and ".." among them or not; false when
 /// it cannot be read whole. The folder stays open.
 bool list_folder_in(int folder, std::vector<std::string>& names);

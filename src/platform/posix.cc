@@ -334,6 +334,15 @@ void close_folder(int folder) {
   close(folder);
 }
 
+int make_folder_in(int folder, const std::string& name) {
+  return mkdirat(folder, name.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+bool is_link_in(int folder, const std::string& name) {
+  struct stat st;
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool list_folder_in(int folder, std::vector<std::string>& names) {
   int copy = dup(folder);
   DIR* d = copy >= 0 ? fdopendir(copy) : nullptr;

@@ -477,6 +477,15 @@ void close_folder(int folder) {
   f = held_folder{};
 }
 
+int make_folder_in(int folder, const std::string& name) {
+  return make_folder(held_path(folder, name));
+}
+
+bool is_link_in(int folder, const std::string& name) {
+  const DWORD attributes = GetFileAttributesW(system_path(held_path(folder, name)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool list_folder_in(int folder, std::vector<std::string>& names) {
   std::string path;
   {

@@ -86,6 +86,29 @@ status=$?
 [ "$status" -eq 1 ] || fail "status $status, expected 1"
 expect_failed_write "File too large"
 
+# A link planted as a page folder is never followed: the run says so, the
+# pages that would go through it are not written, nothing lands outside the
+# working folder, and the run ends with status 1.
+for planted in "d0001 ../outside" "p ../outside -k" "p/* ../../outside -k" \
+  "search ../outside -m"; do
+  read -r folder target option <<<"$planted"
+  new_case "link-${folder//[\/*]/_}"
+  people 3
+  mkdir -p "$case_dir/outside"
+  if [ "$folder" = "p/*" ]; then
+    mkdir "$work/p"
+    for i in $(seq 0 255); do ln -s "$target" "$work/p/$(printf %02x "$i")"; done
+  else
+    ln -s "$target" "$work/$folder"
+  fi
+  run_case 1 60 $option ../in/people.ged
+  grep -qE "^Can't write into ${folder//\*/..}: it is a symbolic link\$" "$log" ||
+    fail "no report of the link: $(grep -v '^Creating' "$log" | head -3)"
+  [ -z "$(ls -A "$case_dir/outside")" ] || fail "files went through the link"
+  tail -n 1 "$log" | grep -qE '^[1-9][0-9]* files could not be written; the site in \. is incomplete\.$' ||
+    fail "last line: $(tail -n 1 "$log")"
+done
+
 # A failed run does not end by inviting the user to open its site.
 new_case failed-modern-site
 people 3
