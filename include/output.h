@@ -32,8 +32,13 @@ const char* surname_template_text();
 /// An identifier from the input as a file-name-safe text: letters, digits,
 /// "_" and "-" stand for themselves, every other byte becomes "~" and two
 /// lower-case hex digits. Page names, links and "!INCLUDE @" all use it.
-/// A missing or empty identifier gives "~", never an empty (hidden) name.
+/// A missing or empty identifier gives "~", never an empty (hidden) name,
+/// and a name that Windows keeps for a device (CON, NUL, COM1, ...) has its
+/// first letter written so too ("~43ON").
 std::string safe_name(const char* id);
+/// Whether Windows keeps name, in any case, for a device (CON, PRN, AUX,
+/// NUL, COM0 to COM9, LPT0 to LPT9), so that no file can have it.
+bool is_device_name(std::string_view name);
 /// safe_name(id), cut to a hash-ended name when too long for a file system.
 std::string fitted_safe_name(const char* id);
 /// The 64-bit FNV-1a hash of the bytes of text.
@@ -41,7 +46,8 @@ uint64_t hash_of(std::string_view text);
 
 /// The base name of the files of the individual identified by id (its page
 /// with "-n 0" and its "!INCLUDE @" files): id itself when it is plain (only
-/// letters, digits, "_" and "-"), short and has no case twin; else its safe
+/// letters, digits, "_" and "-"), short, no device name and has no case
+/// twin; else its safe
 /// name, in which an identifier with a case twin also writes its upper-case
 /// letters as "~" and hex digits, and a name too long for a file system is
 /// cut and ends in "~~" and a hash of the whole identifier.

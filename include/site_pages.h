@@ -141,7 +141,8 @@ std::vector<std::string> place_levels(std::string_view normalized);
 
 /// A file-name stem made from a text: ASCII letters in lower case and
 /// digits stand for themselves, other bytes as two hex digits after runs of
-/// others become one "-"; never empty, at most about 80 bytes.
+/// others become one "-"; never empty, at most about 80 bytes. A name that
+/// Windows keeps for a device ("con") ends in "-" ("con-").
 std::string name_stem(std::string_view text);
 
 /// "xx/": two lower-case hex digits, the low byte of the FNV-1a hash of key.

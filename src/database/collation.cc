@@ -145,7 +145,9 @@ std::string initial_label(int number) {
 #else
 
 // Without ICU (a build for a system that lacks it): names sort by their
-// bytes and file under the letters A to Z.
+// bytes and file under the letters A to Z; the system composes accents.
+#include "unicode.h"
+
 namespace treeweft {
 
 namespace {
@@ -182,6 +184,12 @@ int initial_count() {
 
 std::string initial_label(int number) {
   return number >= 0 && number < 26 ? std::string(1, static_cast<char>('A' + number)) : "\u2026";
+}
+
+std::string composed_text(std::string_view text) {
+  std::string composed(text);
+  compose_unicode(composed);
+  return composed;
 }
 
 }  // namespace treeweft

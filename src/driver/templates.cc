@@ -1,5 +1,6 @@
 // Template files given on the command line, and the built-in individual
 // template joined from its pieces.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,7 +32,7 @@ size_t drop_carriage_returns(char* text, size_t n) {
 // Templates are held whole in memory; a file longer than this (or a
 // directory, whose "length" some file systems give as the largest offset) is
 // refused like one that does not fit.
-constexpr long max_template_length = 1L << 30;
+constexpr long long max_template_length = 1LL << 30;
 
 // The piece of the built-in individual template that links to the index.
 constexpr int index_link_piece = 3;
@@ -44,8 +45,13 @@ const char* load_template(const char* name) {
     fprintf(stderr, "Can't open template file '%s'\n", name);
     return nullptr;
   }
-  long length = -1;
-  if (fseek(f, 0, SEEK_END) == 0)
+  // A regular file's size is asked of the system, as a long of 32 bits
+  // cannot hold every size; anything else is measured by seeking to its end.
+  long long length = -1;
+  unsigned long long size_on_disk = 0;
+  if (regular_file_size(f, size_on_disk))
+    length = static_cast<long long>(std::min(size_on_disk, 1ull << 62));
+  else if (fseek(f, 0, SEEK_END) == 0)
     length = ftell(f);
   if (length < 0) {
     fprintf(stderr, "Can't determine length of template file '%s'\n", name);

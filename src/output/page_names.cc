@@ -47,20 +47,63 @@ bool is_plain_name(const char* id) {
 constexpr size_t longest_base_name = 200;
 constexpr size_t kept_prefix = 160;
 
+}  // namespace
+
+// Windows gives these names, in any case and with any extension, to
+// devices: a file cannot have one, so a site holding one could not be
+// unpacked or served there.
+bool is_device_name(std::string_view name) {
+  static constexpr std::string_view devices[] = {"con", "prn", "aux", "nul"};
+  static constexpr std::string_view numbered_devices[] = {"com", "lpt"};
+  auto is = [&](std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (ascii_lower(name[i]) != word[i])
+        return false;
+    }
+    return true;
+  };
+  if (name.size() == 3) {
+    for (std::string_view d : devices) {
+      if (is(d))
+        return true;
+    }
+  }
+  if (name.size() == 4 && is_ascii_digit(name[3])) {
+    for (std::string_view d : numbered_devices) {
+      if (is(d))
+        return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+void append_escaped(std::string& out, unsigned char c) {
+  static const char hex[] = "0123456789abcdef";
+  out += '~';
+  out += hex[c >> 4];
+  out += hex[c & 15];
+}
+
 // Appends the safe form of id: letters, digits, "_" and "-" as they are,
 // every other byte (and, with escape_upper, every upper-case letter) as "~"
-// and two lower-case hex digits.
+// and two lower-case hex digits; and of a device name the first letter too.
 void append_safe(std::string& out, const char* id, bool escape_upper) {
-  static const char hex[] = "0123456789abcdef";
+  const size_t start = out.size();
   for (const char* p = id; *p; ++p) {
     auto c = static_cast<unsigned char>(*p);
-    if (is_plain(c) && !(escape_upper && c >= 'A' && c <= 'Z')) {
+    if (is_plain(c) && !(escape_upper && c >= 'A' && c <= 'Z'))
       out += static_cast<char>(c);
-    } else {
-      out += '~';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
+    else
+      append_escaped(out, c);
+  }
+  if (is_device_name(std::string_view(out).substr(start))) {
+    const auto first = static_cast<unsigned char>(out[start]);
+    out.erase(start, 1);
+    std::string escaped;
+    append_escaped(escaped, first);
+    out.insert(start, escaped);
   }
 }
 
@@ -193,7 +236,8 @@ bool has_case_twin(const char* id) {
 
 // True when id itself is its base name, which is the common case.
 bool is_own_base_name(const char* id) {
-  return is_plain_name(id) && std::strlen(id) <= longest_base_name && !has_case_twin(id);
+  return is_plain_name(id) && std::strlen(id) <= longest_base_name && !is_device_name(id) &&
+         !has_case_twin(id);
 }
 
 // Turns A to Z into a to z up to the end of s or the first `stop`.

@@ -188,6 +188,9 @@ std::string name_stem(std::string_view text) {
   }
   while (!out.empty() && out.back() == '-')
     out.pop_back();
+  // A stem never ends in "-" otherwise, so this one meets no other.
+  if (is_device_name(out))
+    out += '-';
   return out.empty() ? "-" : out;
 }
 

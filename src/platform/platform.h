@@ -36,8 +36,9 @@ struct file_identity {
 
 // The process and its console.
 
-/// The program's arguments in UTF-8, whatever the system hands to main.
-/// The strings live until the process ends.
+/// The program's arguments in UTF-8, whatever the system hands to main; the
+/// first is the program's name as messages show it. The strings live until
+/// the process ends.
 char** utf8_arguments(int argc, char** argv);
 
 /// Makes standard input and output carry bytes unchanged (no line-end

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include "kept_names.h"
 #include "platform.h"
 
 namespace treeweft {
@@ -390,20 +390,12 @@ void release_folder_lock(int lock, const std::string& path) {
 
 namespace {
 
-// The names to remove on a stop signal: a slot is free (0), being filled
-// (1) or holds a name (2). The handler reads only slots that hold a name,
-// and unlink is safe to call from it.
-struct name_to_remove {
-  std::atomic<int> state{0};
-  char path[1024];
-};
-name_to_remove names_to_remove[256];
+// The names to remove on a stop signal; unlink is safe to call from the
+// handler.
+kept_names<char> names_to_remove;
 
 void remove_kept_names(int signal_number) {
-  for (name_to_remove& n : names_to_remove) {
-    if (n.state.load() == 2)
-      unlink(n.path);
-  }
+  remove_kept(names_to_remove, [](const char* path) { unlink(path); });
   // The handler was reset on entry: the signal now ends the process as it
   // would have without one.
   raise(signal_number);
@@ -412,22 +404,11 @@ void remove_kept_names(int signal_number) {
 }  // namespace
 
 int keep_name_to_remove(const std::string& path) {
-  if (path.size() >= sizeof names_to_remove[0].path)
-    return -1;
-  for (size_t i = 0; i < std::size(names_to_remove); ++i) {
-    int free = 0;
-    if (names_to_remove[i].state.compare_exchange_strong(free, 1)) {
-      std::memcpy(names_to_remove[i].path, path.c_str(), path.size() + 1);
-      names_to_remove[i].state.store(2);
-      return static_cast<int>(i);
-    }
-  }
-  return -1;
+  return keep_name(names_to_remove, path);
 }
 
 void forget_name_to_remove(int slot) {
-  if (slot >= 0)
-    names_to_remove[slot].state.store(0);
+  forget_name(names_to_remove, slot);
 }
 
 void remove_kept_names_on_stop_signals() {

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "kept_names.h"
 #include "platform.h"
 
 namespace treeweft {
@@ -112,6 +113,24 @@ int set_errno_from_system() {
   return errno;
 }
 
+// Windows says "path not found" where a file stands in place of a folder
+// of the path; POSIX says "not a directory", and so does this.
+int name_missing_folder(const std::string& path) {
+  if (errno != ENOENT)
+    return errno;
+  for (size_t slash = path.find_last_of("/\\"); slash != 0 && slash != path.npos;
+       slash = path.find_last_of("/\\", slash - 1)) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExW(system_path(path.substr(0, slash)).c_str(), GetFileExInfoStandard,
+                             &data)) {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        errno = ENOTDIR;
+      break;
+    }
+  }
+  return errno;
+}
+
 file_status status_from(DWORD attributes, unsigned long long size) {
   file_status s;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
@@ -159,24 +178,35 @@ std::string held_path(int folder, const std::string& name) {
   return h.folders[static_cast<size_t>(folder)].path + "/" + name;
 }
 
+// CreateFileW, when what it opens is of the kind wanted; else no handle,
+// with errno from the system or, for another kind, wrong_kind.
+HANDLE open_of_kind(const std::string& path, DWORD access, DWORD share, DWORD disposition,
+                    DWORD flags, file_kind wanted, int wrong_kind) {
+  HANDLE h =
+      CreateFileW(system_path(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    set_errno_from_system();
+    return h;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info) ||
+      status_from(info.dwFileAttributes, 0).kind != wanted) {
+    CloseHandle(h);
+    errno = wrong_kind;
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
 // Opens the folder at path, a link or junction there followed or, without
 // follow, refused; -1 when there is no such folder.
 int hold_folder(const std::string& path, bool follow) {
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  HANDLE h =
-      CreateFileW(system_path(path).c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    set_errno_from_system();
+  HANDLE h = open_of_kind(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, flags,
+                          file_kind::directory, ENOTDIR);
+  if (h == INVALID_HANDLE_VALUE)
     return -1;
-  }
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info) ||
-      status_from(info.dwFileAttributes, 0).kind != file_kind::directory) {
-    CloseHandle(h);
-    errno = ENOTDIR;
-    return -1;
-  }
   held_folders_state& state = held();
   std::lock_guard<std::mutex> hold(state.lock);
   size_t slot = 0;
@@ -210,6 +240,16 @@ char** utf8_arguments(int argc, char** argv) {
   }
   args[count] = nullptr;
   LocalFree(wide);
+  // The program's name as a person types it, as messages show it: the
+  // name without its folder and ".exe".
+  if (count > 0) {
+    std::string_view name = args[0];
+    name = name.substr(name.find_last_of("\\/:") + 1);  // npos + 1 is 0
+    if (name.size() > 4 && _stricmp(name.data() + name.size() - 4, ".exe") == 0)
+      name.remove_suffix(4);
+    args[0] = const_cast<char*>(name.data());
+    args[0][name.size()] = '\0';
+  }
   return args;
 }
 
@@ -330,6 +370,7 @@ int create_new_file(const std::string& path, unsigned) {
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     set_errno_from_system();
+    name_missing_folder(path);
     return -1;
   }
   return descriptor_of(h, _O_RDWR);
@@ -420,7 +461,10 @@ bool remove_file(const std::string& path) {
 }
 
 int make_folder(const std::string& path) {
-  return CreateDirectoryW(system_path(path).c_str(), nullptr) ? 0 : set_errno_from_system();
+  if (CreateDirectoryW(system_path(path).c_str(), nullptr))
+    return 0;
+  set_errno_from_system();
+  return name_missing_folder(path);
 }
 
 bool remove_empty_folder(const std::string& path) {
@@ -499,13 +543,13 @@ bool list_folder_in(int folder, std::vector<std::string>& names) {
 }
 
 int open_to_append(const std::string& path) {
-  HANDLE h = CreateFileW(system_path(path).c_str(), FILE_APPEND_DATA,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    set_errno_from_system();
+  // ELOOP: a link or folder stands there.
+  HANDLE h =
+      open_of_kind(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
+                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file_kind::regular, ELOOP);
+  if (h == INVALID_HANDLE_VALUE)
     return -1;
-  }
   return descriptor_of(h, _O_WRONLY | _O_APPEND);
 }
 
@@ -525,19 +569,33 @@ int take_folder_lock(const std::string& path) {
 }
 
 void release_folder_lock(int lock, const std::string&) {
-  _close(lock);
+  _close(lock);  // which removes the file
 }
 
-// Stopping a console program on Windows ends it without a signal that could
-// remove files; the next run with -r removes what is left.
-int keep_name_to_remove(const std::string&) {
-  return -1;
+namespace {
+
+// The names to remove when the console stops the process.
+kept_names<wchar_t> names_to_remove;
+
+BOOL WINAPI remove_kept_names(DWORD) {
+  remove_kept(names_to_remove, [](const wchar_t* path) { DeleteFileW(path); });
+  return FALSE;  // the process then ends as it would have
 }
 
-void forget_name_to_remove(int) {}
+}  // namespace
 
-void remove_kept_names_on_stop_signals() {}
+int keep_name_to_remove(const std::string& path) {
+  return keep_name(names_to_remove, system_path(path));
+}
 
-void report_file_size_limit_as_error() {}
+void forget_name_to_remove(int slot) {
+  forget_name(names_to_remove, slot);
+}
+
+void remove_kept_names_on_stop_signals() {
+  SetConsoleCtrlHandler(remove_kept_names, TRUE);
+}
+
+void report_file_size_limit_as_error() {}  // Windows has no file-size limit signal
 
 }  // namespace treeweft

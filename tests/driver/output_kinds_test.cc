@@ -57,8 +57,7 @@ void run_with(const std::string& line, const std::string& text, std::vector<std:
   argv.push_back(nullptr);
   scan_options(static_cast<int>(words.size()), argv.data(), "treeweft");
   derive_settings();
-  std::string copy = text;
-  FILE* f = fmemopen(copy.data(), copy.size(), "r");
+  FILE* f = testing::stream_of(text);
   ASSERT_NE(f, nullptr);
   read_input(f, "kinds.ged");
   std::fclose(f);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "driver.h"
@@ -41,24 +41,11 @@ TEST(LoadTemplate, ReportsAFileThatCannotBeOpened) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't open template file 'missing.tpl'\n");
 }
 
-TEST(LoadTemplate, ReportsAStreamWithoutLength) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(write(fds[1], "x\n", 2), 2);
-  const std::string name = "/dev/fd/" + std::to_string(fds[0]);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(load_template(name.c_str()), nullptr);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Can't determine length of template file '" + name + "'\n");
-  close(fds[0]);
-  close(fds[1]);
-}
-
 TEST(LoadTemplate, RefusesATemplateTooLongToHold) {
   // A sparse file: 2 GiB long, no storage.
   scoped_temp_dir dir;
   write_file("huge.tpl", "");
-  ASSERT_EQ(truncate("huge.tpl", 2L << 30), 0);
+  std::filesystem::resize_file("huge.tpl", 2ull << 30);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(load_template("huge.tpl"), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

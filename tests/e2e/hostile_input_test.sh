@@ -34,11 +34,14 @@ expect_message "Multiply defined cross-reference ID: I1"
 # -s naming 100,000 identifiers, of which the input holds two: they take
 # the first two numbers, so they share the first file.
 new_case long-selection
-printf '0 @I1@ INDI\n1 NAME A /B/\n0 @I99999@ INDI\n1 NAME C /D/\n' >"$in/two.ged"
-mapfile -t ids < <(seq -f 'I%.0f' 1 100000)
-run_case 0 120 -s "${ids[@]}" -- ../in/two.ged
-[ "$(grep -c '<A NAME="I1"\|<A NAME="I99999"' "$work/d0001/s0000001.htm")" -eq 2 ] ||
-  fail "the two selected pages are missing"
+if ! skip_on_windows long-selection "its command line passes the 32,767 characters Windows takes"
+then
+  printf '0 @I1@ INDI\n1 NAME A /B/\n0 @I99999@ INDI\n1 NAME C /D/\n' >"$in/two.ged"
+  mapfile -t ids < <(seq -f 'I%.0f' 1 100000)
+  run_case 0 120 -s "${ids[@]}" -- ../in/two.ged
+  [ "$(grep -c '<A NAME="I1"\|<A NAME="I99999"' "$work/d0001/s0000001.htm")" -eq 2 ] ||
+    fail "the two selected pages are missing"
+fi
 
 # A person who is their own grandparent, charted 15 generations deep.
 new_case own-grandparent
@@ -87,7 +90,10 @@ expect_message "No valid GEDCOM lines found"
 new_case directory-as-input
 mkdir "$in/folder.ged"
 run_case 1 30 ../in/folder.ged
-expect_message "../in/folder.ged: 0: Error reading GEDCOM file"
+# Windows opens no folder as a file: the open fails, not the reading.
+if ! skip_on_windows directory-as-input "a folder cannot be opened as a file there"; then
+  expect_message "../in/folder.ged: 0: Error reading GEDCOM file"
+fi
 expect_message "No valid GEDCOM lines found"
 
 exit $failed

@@ -2,6 +2,7 @@
 # Each case runs the program in a folder of its own, NAME/work, beside its
 # inputs in NAME/in, bounded in time, and checks its exit status, a line of
 # its standard error and that nothing outside NAME/work changed.
+. "$(dirname "${BASH_SOURCE[0]}")/platform_lib.sh"
 tmp=$(mktemp -d)
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0

@@ -7,6 +7,7 @@
 set -u
 prog=$(realpath "$1")
 check=$(realpath tests/e2e/link_check)
+. tests/e2e/platform_lib.sh
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
@@ -129,14 +130,19 @@ echo keep >outside/hidden/i3.htm
 run site -r -k ../four.ged
 grep -q '^p/f5/i3.htm$' site/.treeweft-files || fail "-r: the list lacks p/f5/i3.htm"
 echo mine >site/notes.txt
-ln -s ../../outside/hidden site/p/linked
-printf '../outside/kept.htm\n%s/outside/kept.htm\np/linked/i3.htm\n' "$tmp" >>site/.treeweft-files
+printf '../outside/kept.htm\n%s/outside/kept.htm\n' "$tmp" >>site/.treeweft-files
+kept=(site/notes.txt outside/kept.htm outside/hidden/i3.htm)
+if ! skip_on_windows "-r and a link" "wine shows a Linux symbolic link as what it leads to"; then
+  ln -s ../../outside/hidden site/p/linked
+  echo p/linked/i3.htm >>site/.treeweft-files
+  kept+=(site/p/linked)
+fi
 family | awk '/^0 @I3@/ { skip = 1; next } /^0 / { skip = 0 } !skip' | grep -v 'CHIL @I3@' >three.ged
 run site -r -k ../three.ged
 [ "$(grep -v '^Creating ' site.err | tail -n +2)" = "Removing p/f5/i3.htm" ] ||
   fail "-r said: $(grep -v '^Creating ' site.err | tail -n +2)"
 [ ! -e site/p/f5 ] || fail "-r left p/f5"
-for f in site/notes.txt outside/kept.htm outside/hidden/i3.htm site/p/linked; do
+for f in "${kept[@]}"; do
   [ -e "$f" ] || fail "-r removed $f"
 done
 grep -q 'i3' site/.treeweft-files && fail "-r: the new list still names i3"

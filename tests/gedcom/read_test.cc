@@ -299,14 +299,10 @@ std::string read_by_record(const std::vector<std::string>& inputs) {
   reader.on_record = take_record;
   ::testing::internal::CaptureStderr();
   for (size_t i = 0; i < inputs.size(); ++i) {
-    std::string copy = inputs[i];
     std::string name = "in" + std::to_string(i) + ".ged";
-    // fmemopen refuses an empty buffer: one byte, read past at once.
-    FILE* f = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
+    FILE* f = testing::stream_of(inputs[i]);
     if (!f)
-      return "fmemopen failed";
-    if (copy.empty())
-      fgetc(f);
+      return "no stream for the input";
     reader.current_gedcom = name.c_str();
     reader.current_lineno = 0;
     read_gedcom_records(f);

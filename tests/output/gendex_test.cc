@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -218,7 +218,7 @@ TEST_F(GendexTest, NoIndividualsGiveAnEmptyFile) {
 TEST_F(GendexTest, FileThatCannotBeCreated) {
   person("I1", 1, "Al  ADAMS ", 3, 9, true, "ADAMS");
   testing::scoped_temp_dir dir;
-  ASSERT_EQ(mkdir("GENDEX.txt", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("GENDEX.txt"));
   ::testing::internal::CaptureStderr();
   output_gendex(first_);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

@@ -52,7 +52,7 @@ std::string url_of(index_node* n, int doing_index) {
 std::set<std::string> files_under(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    names.insert(std::filesystem::relative(e.path(), dir).string());
+    names.insert(std::filesystem::relative(e.path(), dir).generic_string());
   }
   return names;
 }
@@ -254,6 +254,17 @@ TEST(SafeName, MapsEveryUnsafeByte) {
       {"@#%", "~40~23~25"},
       {"", "~"},
       {nullptr, "~"},
+      // Windows' device names, in any case, lose their first letter too.
+      {"CON", "~43ON"},
+      {"nul", "~6eul"},
+      {"Aux", "~41ux"},
+      {"prn", "~70rn"},
+      {"COM1", "~43OM1"},
+      {"lpt9", "~6cpt9"},
+      {"CONX", "CONX"},
+      {"COM", "COM"},
+      {"COM10", "COM10"},
+      {"NUL/", "NUL~2f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id ? c.id : "(null)");
@@ -417,6 +428,28 @@ TEST_F(OutputTest, CaseTwinsGetFilesOfTheirOwn) {
   for (individual_record* r : db.all_individuals)
     files.insert(individual_file(r));
   EXPECT_EQ(files.size(), std::size(cases) - 1);
+}
+
+// A person whose identifier Windows keeps for a device (CON, NUL, ...) gets
+// the safe form in page name, links and includes, on every system, so that
+// a site made anywhere can be unpacked on Windows.
+TEST_F(OutputTest, DeviceNamesGetTheSafeForm) {
+  struct {
+    const char* xref;
+    const char* file;  // with -n 0
+  } const cases[] = {
+      {"CON", "~43on.htm"},   {"nul", "~6eul.htm"},       {"Com3", "~43om3.htm"},
+      {"LPT1", "~4cpt1.htm"}, {"CONSOLE", "console.htm"},
+  };
+  for (const auto& c : cases)
+    db.all_individuals.push_back(person(1, c.xref));
+  use_settings(0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    individual_record* r = person(1, c.xref);
+    EXPECT_EQ(individual_file(r), c.file);
+    EXPECT_EQ(url_of(r, 1), c.file);
+  }
 }
 
 // The cached URLs and displayed names are the texts worked out without the

@@ -42,6 +42,10 @@ TEST(SitePlaces, FileStems) {
       {"St. Paul", "st-paul"},     // a run of others is one "-"
       {"..//..", "-"},             // never empty, never a folder name
       {"F1", "f1"},
+      {"Con", "con-"},  // Windows' device names end in "-", which no other stem does
+      {"NUL", "nul-"},
+      {"Com1", "com1-"},
+      {"Con, Dordogne", "con-dordogne"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(name_stem(c.text), c.stem) << c.text;

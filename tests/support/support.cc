@@ -1,11 +1,9 @@
 #include "support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "driver.h"
@@ -29,14 +27,21 @@ individual_record* make_individual(const char* xref, int serial) {
   return r;
 }
 
+FILE* stream_of(const std::string& text) {
+  FILE* f = std::tmpfile();
+  if (f && (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  if (f)
+    std::rewind(f);
+  return f;
+}
+
 node* read_text(const std::string& text, const char* name) {
-  // fmemopen of an empty buffer is refused; an empty input reads nothing.
-  std::string copy = text;
-  FILE* f = fmemopen(copy.data(), copy.size() ? copy.size() : 1, "r");
+  FILE* f = stream_of(text);
   if (!f)
     return reader.head.siblings;
-  if (copy.empty())
-    fgetc(f);
   reader.current_gedcom = name;
   reader.current_lineno = 0;
   node* tail = &reader.head;
@@ -72,8 +77,16 @@ individual_record* find_individual(const char* xref) {
 }
 
 scoped_temp_dir::scoped_temp_dir() {
-  char tmpl[] = "/tmp/treeweft-test-XXXXXX";
-  path_ = mkdtemp(tmpl);
+  namespace fs = std::filesystem;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (;;) {
+    fs::path candidate = fs::temp_directory_path() / ("treeweft-test-" + std::to_string(random()));
+    if (fs::create_directory(candidate)) {
+      path_ = candidate.string();
+      break;
+    }
+  }
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "database.h"
@@ -24,6 +25,9 @@ class database_test : public ::testing::Test {
 
 /// A new individual with this identifier and serial number, in no list yet.
 individual_record* make_individual(const char* xref, int serial = 0);
+
+/// A stream open for reading that holds text; null when none can be made.
+FILE* stream_of(const std::string& text);
 
 /// Reads GEDCOM text as one input named `name`; returns the first level-0 node.
 node* read_text(const std::string& text, const char* name = "test.ged");
