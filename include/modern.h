@@ -75,8 +75,6 @@ const selector_name& resolved_selector(const char* name);
 std::string individual_text(individual_record* r, const char* name);
 /// The name as the pages show it: runs of blanks as one, none at the ends.
 std::string collapse_blanks(const std::string& name);
-/// True when r is presumed living under -l.
-bool is_private_person(const individual_record* r);
 
 /// Writes a file of the site at path, with its "Creating" line; false, after
 /// a message, when it could not be made.

@@ -53,10 +53,16 @@ bool is_presumed_living(const privacy_evidence& e, int reference_year, int maxim
 /// its own dated) or "no evidence".
 std::string privacy_reason(const privacy_evidence& e);
 
+/// Whether r (which may be absent) is private: presumed living under -l.
+/// With is_omitted, the only spellings of these questions.
+inline bool is_private(const individual_record* r) {
+  return r && r->is_private;
+}
+
 /// Whether r is a private individual that -l omit leaves out: no page, no
 /// link, no place in the index.
 inline bool is_omitted(const individual_record* r) {
-  return r && r->is_private && settings.privacy == privacy_mode::omit;
+  return is_private(r) && settings.privacy == privacy_mode::omit;
 }
 
 struct private_person {

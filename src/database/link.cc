@@ -7,6 +7,7 @@
 #include "collation.h"
 #include "database.h"
 #include "helpers.h"
+#include "privacy.h"
 #include "work_shares.h"
 
 namespace treeweft {
@@ -161,7 +162,7 @@ void stable_sort_in_shares(std::vector<T>& v, int threads, Less less) {
 // name's own bytes last, so that only equal names compare equal.
 void append_collated_sort_key(std::string& keys, const individual_record* r) {
   const name_structure* name = r->personal_name;
-  const char group = r->is_private ? 3 : !name ? 2 : !*name->surname ? 1 : 0;
+  const char group = is_private(r) ? 3 : !name ? 2 : !*name->surname ? 1 : 0;
   keys += group;
   if (!name)
     return;

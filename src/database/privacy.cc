@@ -280,7 +280,7 @@ void redact_individual(individual_record* r) {
 bool has_private_spouse(const family_record* f) {
   const individual_record* h = individual_of(f->husband);
   const individual_record* w = individual_of(f->wife);
-  return (h && h->is_private) || (w && w->is_private);
+  return is_private(h) || is_private(w);
 }
 
 }  // namespace
@@ -462,7 +462,7 @@ std::vector<private_person> apply_privacy() {
     }
   }
   if (settings.privacy == privacy_mode::omit) {
-    std::erase_if(db.all_individuals, [](const individual_record* r) { return r->is_private; });
+    std::erase_if(db.all_individuals, [](const individual_record* r) { return is_private(r); });
   }
   return private_people;
 }

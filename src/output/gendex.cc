@@ -10,6 +10,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "page_stream.h"
+#include "privacy.h"
 
 namespace treeweft {
 namespace {
@@ -111,7 +112,7 @@ void write_gendex(individual_record* rt, page_stream& out) {
   }
   out.clear();
   for (individual_record* r = rt; r; r = r->next) {
-    if (r->is_private)
+    if (is_private(r))
       continue;
     write_url_field(out, url_of_individual(r, true));
     write_char(out, '|');

@@ -15,6 +15,7 @@
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "platform.h"
+#include "privacy.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -259,7 +260,7 @@ void do_include(control_line& c, page_stream& out) {
       interp.template_ = at;
       output_error("Use of '!INCLUDE @' on non-individual\n");
       interp.template_ = c.include_end;
-    } else if (r && r->is_private) {
+    } else if (is_private(r)) {
       return;  // such a file (a picture, further text) shows a private individual
     }
   }

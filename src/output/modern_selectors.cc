@@ -15,6 +15,7 @@
 #include "output.h"
 #include "page_stream.h"
 #include "parsed_text.h"
+#include "privacy.h"
 #include "readable_date.h"
 #include "site_pages.h"
 #include "surname_index.h"
@@ -302,7 +303,7 @@ const char* authority_of(std::string_view type) {
 }  // namespace
 
 std::string external_links(const individual_record* r) {
-  if (!r || r->is_private || !r->extras)
+  if (!r || is_private(r) || !r->extras)
     return "";
   std::string out;
   for (const external_id* e = r->extras->exids; e; e = e->next) {
@@ -460,10 +461,6 @@ std::string collapse_blanks(const std::string& name) {
   while (!out.empty() && out.back() == ' ')
     out.pop_back();
   return out;
-}
-
-bool is_private_person(const individual_record* r) {
-  return r && r->is_private;
 }
 
 }  // namespace treeweft

@@ -9,6 +9,7 @@
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "person_cache.h"
+#include "privacy.h"
 #include "selector_table.h"
 #include "site_pages.h"
 
@@ -86,7 +87,7 @@ const selector<individual_record> indiv_selectors[] = {
     {"BIRTH", [](individual_record* r) { set(last_event(r, TAG_BIRT)); }},
     {"DEATH", [](individual_record* r) { set(last_event(r, TAG_DEAT)); }},
     {"NEXT", [](individual_record* r) { set(r ? r->next : nullptr); }},
-    {"PRIVATE", [](individual_record* r) { set_integer(r && r->is_private); }},
+    {"PRIVATE", [](individual_record* r) { set_integer(is_private(r)); }},
     {"LIFESPAN", [](individual_record* r) { set(person_life_span(r)); }},
     {"FULLNAME", [](individual_record* r) { set(shown_name(r)); }},
     {"SIBLINGS", [](individual_record* r) { set(siblings_of(r), xref_kind::individual); }},

@@ -10,6 +10,7 @@
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
+#include "privacy.h"
 #include "progress.h"
 #include "search_data.h"
 
@@ -370,7 +371,7 @@ search_files prepared_search;
 void prepare_search_data() {
   std::vector<search_person> people;
   for (individual_record* r : db.all_individuals) {
-    if (!r->serial || is_private_person(r))
+    if (!r->serial || is_private(r))
       continue;
     people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true)});
   }

@@ -10,6 +10,7 @@
 
 #include "ascii.h"
 #include "output.h"
+#include "privacy.h"
 #include "readable_date.h"
 #include "settings.h"
 #include "site_pages.h"
@@ -233,7 +234,7 @@ long sort_key_of_date(const char* date) {
 }
 
 bool is_public_person(const individual_record* r) {
-  return r && r->serial != 0 && !r->is_private;
+  return r && r->serial != 0 && !is_private(r);
 }
 
 void gather_places() {

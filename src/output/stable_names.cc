@@ -18,6 +18,7 @@
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
+#include "privacy.h"
 #include "settings.h"
 #include "work_shares.h"
 
@@ -118,7 +119,7 @@ void assign_stable_names(stable_names_state& state) {
 
 stable_key_text stable_key(const individual_record* r) {
   stable_key_text key;
-  if (r->is_private) {
+  if (is_private(r)) {
     static const char hex[] = "0123456789abcdef";
     uint64_t h = hash_of(r->xref ? r->xref : "");
     for (int i = 15; i >= 0; --i, h >>= 4)

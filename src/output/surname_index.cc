@@ -13,6 +13,7 @@
 #include "html_text.h"
 #include "modern.h"
 #include "output.h"
+#include "privacy.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -150,7 +151,7 @@ void index_modern_surnames() {
   std::unordered_map<std::string_view, size_t> by_surname;
   for (individual_record* r : db.all_individuals) {
     // Name order puts the private people last.
-    if (r->is_private)
+    if (is_private(r))
       break;
     const char* surname = surname_of(r);
     surname_group* g = s.groups.empty() ? nullptr : &s.groups.back();
