@@ -11,11 +11,6 @@
 
 namespace treeweft {
 
-// Built-in templates of the modern site.
-extern const char* const modern_individual_template;
-extern const char* const modern_index_template;
-extern const char* const modern_surname_template;
-
 // Selector helpers. Texts stay valid until the next few selectors are run.
 /// "(1313–1345)" from the person's birth (or christening) and death (or
 /// burial) dates; "" when neither gives a year.

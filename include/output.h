@@ -15,15 +15,6 @@
 
 namespace treeweft {
 
-// Built-in templates.
-constexpr int individual_template_base_size = 5;
-extern const char* individual_template_base[individual_template_base_size];
-/// Piece 3 used when individual pages lie in subdirectories.
-extern const char* const individual_template_subdirectory_piece;
-/// Piece 3 used when individual pages lie two directories deep (-k).
-extern const char* const individual_template_stable_piece;
-extern const char* const builtin_index_template;
-extern const char* const builtin_surname_template;
 /// The templates of the index pages and of the surname page: -T and -S, or
 /// the built-in ones.
 const char* index_template_text();

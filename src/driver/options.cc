@@ -7,11 +7,10 @@
 #include <ctime>
 
 #include "ascii.h"
+#include "builtin_templates.h"
 #include "collation.h"
 #include "driver.h"
 #include "languages.h"
-#include "modern.h"
-#include "output.h"
 #include "platform.h"
 #include "settings.h"
 

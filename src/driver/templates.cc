@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "builtin_templates.h"
 #include "driver.h"
-#include "output.h"
 #include "platform.h"
 #include "settings.h"
 

@@ -1,5 +1,5 @@
 // The built-in templates of the three kinds of page, byte for byte.
-#include "output.h"
+#include "builtin_templates.h"
 
 namespace treeweft {
 

@@ -1,5 +1,6 @@
 // The built-in templates of the modern site: a page per person, the person
 // index with the home page at its root, and the surname page.
+#include "builtin_templates.h"
 #include "modern.h"
 #include "modern_page_parts.h"
 

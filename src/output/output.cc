@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "builtin_templates.h"
 #include "console.h"
 #include "include_files.h"
 #include "interpret.h"

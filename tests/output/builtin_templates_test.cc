@@ -1,3 +1,5 @@
+#include "builtin_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "builtin_templates.h"
 #include "driver.h"
 #include "modern.h"
 #include "output.h"
