@@ -26,7 +26,15 @@ charset find_charset(std::string_view name);
 
 /// The character set that the CHAR line of the HEAD record of text names;
 /// unknown when the input starts with no HEAD record or it declares none.
-charset declared_charset(std::string_view text);
+/// *value, when given, gets the CHAR line's value.
+charset declared_charset(std::string_view text, std::string_view* value = nullptr);
+
+/// Whether text, which declares ANSEL or a code page other than
+/// Windows-1252, looks written in Windows-1252 instead: many of its bytes
+/// above 127 are common letters there and rare letters, signs or marks
+/// out of place in the declared set. False for any other set and for text
+/// that is UTF-8 throughout.
+bool looks_like_cp1252(std::string_view text, charset cs);
 
 /// True when the HEAD record of text says, by its GEDC VERS line, that the
 /// file follows major version 7: such a file is UTF-8 by definition.
@@ -43,7 +51,9 @@ std::string decode_to_utf8(std::string_view text, charset cs, long* first_invali
 /// One whole input as UTF-8: read in `forced` unless that is unknown, else in
 /// the character set its HEAD declares, else as UTF-8 when it is valid UTF-8
 /// and as Windows-1252 when not. Invalid UTF-8 in a UTF-8 input is reported
-/// once, with the input's name and the first line that has it.
+/// once, with the input's name and the first line that has it; so is a
+/// declared set whose letters look like Windows-1252 (the input is still
+/// read in the declared set).
 std::string convert_input_to_utf8(std::string_view text, charset forced, const char* name);
 
 }  // namespace treeweft

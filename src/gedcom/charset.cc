@@ -200,11 +200,13 @@ void look_through_head(std::string_view text, Look look) {
 
 // A value whose whole text is not a known name is tried by its first word
 // ("ANSEL 1.0").
-charset declared_charset(std::string_view text) {
+charset declared_charset(std::string_view text, std::string_view* value) {
   charset set = charset::unknown;
   look_through_head(text, [&](const head_line& line) {
     if (line.level != 1 || line.tag != "CHAR")
       return false;
+    if (value)
+      *value = line.value;
     set = find_charset(line.value);
     if (set == charset::unknown)
       set = find_charset(line.value.substr(0, line.value.find(' ')));
@@ -267,7 +269,12 @@ std::string decode_to_utf8(std::string_view text, charset cs, long* first_invali
 }
 
 std::string convert_input_to_utf8(std::string_view text, charset forced, const char* name) {
-  charset cs = forced != charset::unknown ? forced : declared_charset(text);
+  std::string_view declared;
+  charset cs = forced != charset::unknown ? forced : declared_charset(text, &declared);
+  if (forced == charset::unknown && looks_like_cp1252(text, cs)) {
+    fprintf(stderr, "%s: letters look like Windows-1252, not %.*s: try -e ANSI\n", name,
+            static_cast<int>(declared.size()), declared.data());
+  }
   if (cs == charset::unknown)
     cs = is_valid_utf8(text) ? charset::utf8 : charset::cp1252;
   long invalid_line = 0;

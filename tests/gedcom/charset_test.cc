@@ -181,12 +181,87 @@ TEST(Charset, ConvertsAnInputByWhatItDeclares) {
       // A forced character set wins over the declared one.
       {"0 HEAD\n1 CHAR ANSEL\n0 X \xE9\n", charset::cp1252, "0 HEAD\n1 CHAR ANSEL\n0 X \xC3\xA9\n",
        ""},
+      // Windows-1252 letters under another name: said once, read as declared.
+      {"0 HEAD\n1 CHAR Macintosh\n0 X Jos\xE9 Ren\xE9"
+       "e Z\xFCrich Lef\xE8vre\n",
+       charset::unknown,
+       "0 HEAD\n1 CHAR Macintosh\n0 X Jos\xC3\x88 Ren\xC3\x88"
+       "e Z\xC2\xB8rich Lef\xC3\x8Bvre\n",
+       "in.ged: letters look like Windows-1252, not Macintosh: try -e ANSI\n"},
+      {"0 HEAD\n1 CHAR MACINTOSH\n0 X Jos\xE9 Ren\xE9"
+       "e Z\xFCrich Lef\xE8vre\n",
+       charset::mac_roman,
+       "0 HEAD\n1 CHAR MACINTOSH\n0 X Jos\xC3\x88 Ren\xC3\x88"
+       "e Z\xC2\xB8rich Lef\xC3\x8Bvre\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     CaptureStderr();
     EXPECT_EQ(convert_input_to_utf8(c.in, c.forced, "in.ged"), c.out);
     EXPECT_EQ(GetCapturedStderr(), c.report);
+  }
+}
+
+// Text written in Windows-1252 but declared in another set, beside text
+// truly written in that set: names with their accents, as genealogy files
+// hold them.
+TEST(Charset, LettersThatLookLikeWindows1252) {
+  // José Müller, François, Hélène, Renée in Windows-1252.
+  const std::string_view windows =
+      "Jos\xE9 M\xFCller Fran\xE7ois H\xE9l\xE8ne Ren\xE9"
+      "e";
+  struct {
+    std::string_view text;
+    charset declared;
+    bool looks;
+  } const cases[] = {
+      {windows, charset::mac_roman, true},
+      {windows, charset::cp437, true},
+      {windows, charset::cp850, true},
+      // In ANSEL an accent byte before a letter is as it should be: the
+      // ones that end a word tell.
+      {"Jos\xE9 Andr\xE9 D\xE9sir\xE9 Stra\xDF"
+       "e M\xFCller",
+       charset::ansel, true},
+      // The same names in the declared sets themselves.
+      {"Jos\x8E M\x9Fller Fran\x8Dois H\x8El\x8Fne Ren\x8E"
+       "e",
+       charset::mac_roman, false},
+      {"Jos\x82 M\x81ller Fran\x87ois H\x82l\x8Ane Ren\x82"
+       "e",
+       charset::cp437, false},
+      {"Jos\x82 M\x81ller Fran\x87ois H\x82l\x8Ane Ren\x82"
+       "e",
+       charset::cp850, false},
+      {"Jos\xE2"
+       "e M\xE8uller Fran\xF0"
+       "cois H\xE2"
+       "el\xE1"
+       "ene Ren\xE2"
+       "ee",
+       charset::ansel, false},
+      // Mac Roman's quotes and dashes are Windows-1252 capitals; its
+      // capitals where capitals belong.
+      {"\xD2Le Roi\xD3 d\xD5Orl\xE9"
+       "ans 1253\xD0"
+       "1300 TH\xE9VRE \xEBle",
+       charset::mac_roman, false},
+      // Too few bytes to tell.
+      {"Jos\xE9 Ren\xE9"
+       "e Lef\xE8vre",
+       charset::mac_roman, false},
+      // UTF-8 throughout, or a set that is Windows-1252 or like it.
+      {"Jos\xC3\xA9 Ren\xC3\xA9"
+       "e Z\xC3\xBCrich Lef\xC3\xA8vre",
+       charset::mac_roman, false},
+      {windows, charset::cp1252, false},
+      {windows, charset::cp1250, false},
+      {windows, charset::latin1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(looks_like_cp1252(c.text, c.declared), c.looks);
   }
 }
 
