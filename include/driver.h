@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,10 +24,11 @@ struct driver_state {
   const char* optarg = nullptr;  // argument of the last option that takes one
   std::vector<std::unique_ptr<char, free_deleter>> template_files;  // loaded texts
   std::string individual_template;                                  // the built-in pieces joined
-  std::string utf8_index_template;     // the built-in index template declaring UTF-8
-  std::string utf8_surname_template;   // the built-in surname template declaring UTF-8
-  std::vector<const char*> selection;  // -s identifiers, null-terminated
-  bool stdin_is_terminal = false;      // hints for a person typing commands
+  std::string utf8_index_template;               // the built-in index template declaring UTF-8
+  std::string utf8_surname_template;             // the built-in surname template declaring UTF-8
+  std::vector<const char*> selection;            // -s identifiers, null-terminated
+  std::deque<std::string> translated_templates;  // built-in ones in the site's language
+  bool stdin_is_terminal = false;                // hints for a person typing commands
   bool stderr_is_terminal = false;
   bool layout_given = false;             // -n or -d was given, which -k overrides
   bool options_ended_by_dashes = false;  // "--" ended the options: all the rest are files

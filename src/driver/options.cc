@@ -10,9 +10,11 @@
 #include "builtin_templates.h"
 #include "collation.h"
 #include "driver.h"
+#include "labels.h"
 #include "languages.h"
 #include "platform.h"
 #include "settings.h"
+#include "site_pages.h"
 
 namespace treeweft {
 
@@ -123,6 +125,30 @@ const char* language_option(const char* name) {
     fprintf(stderr, " %s", l);
   fputs("\n", stderr);
   finish(1);
+}
+
+// A built-in template of the modern site in the site's language; English
+// ones stay as they are.
+const char* in_site_language(const char* builtin) {
+  if (std::strcmp(labels_language(), "en") == 0)
+    return builtin;
+  return driver.translated_templates.emplace_back(translated_template(builtin)).c_str();
+}
+
+// The built-in templates of the place, family, source and statistics pages
+// still in force, likewise.
+void site_pages_in_site_language() {
+  const site_template_texts builtin;
+  auto translate = [](const char*& text, const char* original) {
+    if (text == original)
+      text = in_site_language(original);
+  };
+  translate(site_templates.place, builtin.place);
+  translate(site_templates.family, builtin.family);
+  translate(site_templates.source, builtin.source);
+  translate(site_templates.sources, builtin.sources);
+  translate(site_templates.repository, builtin.repository);
+  translate(site_templates.statistics, builtin.statistics);
 }
 
 // -s: the arguments up to the next one that begins with "-".
@@ -304,6 +330,7 @@ void derive_settings() {
     // One page of the index, the home page: the surname pages take over.
     settings.index_width = 0;
     use_collation(settings.language);
+    use_labels(settings.language);
   }
   int page_depth = settings.indivs_per_directory != 0 ? 1 : 0;
   if (settings.stable_names) {
@@ -315,13 +342,16 @@ void derive_settings() {
     page_depth = 2;
   }
   if (!settings.index_template)
-    settings.index_template = settings.modern ? modern_index_template : builtin_index_template;
+    settings.index_template =
+        settings.modern ? in_site_language(modern_index_template) : builtin_index_template;
   if (!settings.surname_template)
     settings.surname_template =
-        settings.modern ? modern_surname_template : builtin_surname_template;
+        settings.modern ? in_site_language(modern_surname_template) : builtin_surname_template;
+  if (settings.modern)
+    site_pages_in_site_language();
   if (!settings.individual_template) {
-    settings.individual_template =
-        settings.modern ? modern_individual_template : join_individual_template(page_depth);
+    settings.individual_template = settings.modern ? in_site_language(modern_individual_template)
+                                                   : join_individual_template(page_depth);
     if (settings.privacy == privacy_mode::omit)
       settings.individual_template = plain_links_to_omitted(settings.individual_template);
   }

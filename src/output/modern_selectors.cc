@@ -11,6 +11,7 @@
 #include "html_note.h"
 #include "html_text.h"
 #include "interpret.h"
+#include "labels.h"
 #include "modern.h"
 #include "output.h"
 #include "page_stream.h"
@@ -413,7 +414,7 @@ const char* event_label(const event_structure* e) {
   std::string label = e->tag->pname[default_language];
   for (size_t i = 1; i < label.size(); ++i)
     label[i] = ascii_lower(label[i]);
-  return keep(label);
+  return keep(std::string(translated(label)));
 }
 
 index_node* initials_list() {

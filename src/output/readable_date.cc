@@ -6,6 +6,7 @@
 
 #include "ascii.h"
 #include "gedcom_date.h"
+#include "labels.h"
 
 namespace treeweft {
 
@@ -14,8 +15,11 @@ namespace {
 // The mark written after a date of the calendar.
 const char* calendar_mark(date_calendar c) {
   switch (c) {
-  case date_calendar::julian:
-    return " (Julian)";
+  case date_calendar::julian: {
+    thread_local std::string mark;
+    mark = " " + std::string(translated("(Julian)"));
+    return mark.c_str();
+  }
   case date_calendar::hebrew:
     return " (Hebrew)";
   case date_calendar::french_republican:
@@ -86,7 +90,7 @@ std::string loose_date_words(std::string_view text) {
 std::string year_words(const gedcom_date& d) {
   std::string out(d.year);
   if (d.before_christ)
-    out += " BC";
+    out += " " + std::string(translated("BC"));
   return out;
 }
 
@@ -95,14 +99,28 @@ std::string year_words(const gedcom_date& d) {
 std::string date_words(const gedcom_date& d) {
   if (d.calendar == date_calendar::extension)
     return loose_date_words(d.typed);
+  // The language's order and month names ("24. Mai 1819", "24 mai 1819");
+  // a month that goes with a day may take another form ("24. května").
+  std::string month;
+  if (const char* name = month_in_words(d.calendar, d.month)) {
+    std::string with_day = std::string(name) + " (with day)";
+    month = d.day && translated(with_day) != with_day ? translated(with_day) : translated(name);
+  } else if (!d.extension_month.empty()) {
+    month = d.extension_month;
+  }
+  std::string_view pattern = !month.empty() ? translated(d.day ? "%d %m %y" : "%m %y")
+                             : d.day        ? "%d %y"
+                                            : "%y";
   std::string out;
-  if (d.day)
-    out += std::to_string(d.day) + " ";
-  if (const char* month = month_in_words(d.calendar, d.month))
-    out += std::string(month) + " ";
-  else if (!d.extension_month.empty())
-    out += std::string(d.extension_month) + " ";
-  out += year_words(d);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        std::string_view("dmy").find(pattern[i + 1]) != std::string_view::npos) {
+      const char part = pattern[++i];
+      out += part == 'd' ? std::to_string(d.day) : part == 'm' ? month : year_words(d);
+    } else {
+      out += pattern[i];
+    }
+  }
   while (!out.empty() && out.back() == ' ')
     out.pop_back();
   return out + calendar_mark(d.calendar);
@@ -146,12 +164,23 @@ std::string say_value(const date_value& v, Say say) {
   std::string first = say(v.first);
   if (first.empty())
     return "";
-  std::string out = w.before + first;
+  std::string second;
   if (*w.between) {
-    std::string second = say(v.second);
+    second = say(v.second);
     if (second.empty())
       return "";
-    out += w.between + second;
+  }
+  // The form in the language's words and order: "%1 jälkeen".
+  const std::string english =
+      std::string(w.before) + "%1" + (*w.between ? std::string(w.between) + "%2" : "");
+  const std::string_view pattern = translated(english);
+  std::string out;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() &&
+        (pattern[i + 1] == '1' || pattern[i + 1] == '2'))
+      out += pattern[++i] == '1' ? first : second;
+    else
+      out += pattern[i];
   }
   return out;
 }

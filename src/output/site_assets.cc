@@ -8,6 +8,7 @@
 #include "console.h"
 #include "file_writer.h"
 #include "interpret.h"
+#include "labels.h"
 #include "modern.h"
 #include "output.h"
 #include "privacy.h"
@@ -137,6 +138,7 @@ const char search_js[] = R"js(// Finds people by the words of their names. The d
 var treeweft_search = (function () {
   "use strict";
   var shown = 50;
+  var texts = {none: "No one found for", one: "1 person found.", many: "people found.", more: "Show more"};
   // No name has words this long: a longer query or word is cut, so that a
   // link with a huge query cannot hold the page (a word's shard is found
   // by trying each of its beginnings).
@@ -284,7 +286,7 @@ var treeweft_search = (function () {
       var more = document.createElement("button");
       more.type = "button";
       more.className = "more";
-      more.textContent = "Show more";
+      more.textContent = texts.more;
       more.addEventListener("click", function () {
         more.remove();
         showFrom(found, from + shown, list);
@@ -298,10 +300,10 @@ var treeweft_search = (function () {
     var results = document.getElementById("results");
     results.textContent = "";
     if (!found.length) {
-      status.textContent = "No one found for \u201c" + query + "\u201d.";
+      status.textContent = texts.none + " \u201c" + query + "\u201d.";
       return;
     }
-    status.textContent = found.length === 1 ? "1 person found." : found.length + " people found.";
+    status.textContent = found.length === 1 ? texts.one : found.length + " " + texts.many;
     var list = document.createElement("ol");
     list.className = "people";
     results.appendChild(list);
@@ -357,11 +359,41 @@ bool write_site_file(const std::string& path, const std::string& text) {
   return result == write_result::written || result == write_result::unchanged;
 }
 
+// The search page and its script in the site's language.
+std::string search_page_text() {
+  return std::string_view(labels_language()) == "en" ? std::string(search_htm)
+                                                     : translated_template(search_htm);
+}
+
+std::string search_script_text() {
+  std::string js = search_js;
+  const std::string english =
+      "{none: \"No one found for\", one: \"1 person found.\", many: \"people found.\", more: "
+      "\"Show more\"}";
+  auto text = [](const char* key) {
+    std::string t(translated(key));
+    std::string out;
+    for (char c : t) {
+      if (c == '"' || c == '\\')
+        out += '\\';
+      out += c;
+    }
+    return "\"" + out + "\"";
+  };
+  const std::string own = "{none: " + text("No one found for") +
+                          ", one: " + text("1 person found.") + ", many: " + text("people found.") +
+                          ", more: " + text("Show more") + "}";
+  size_t at = js.find(english);
+  if (at != std::string::npos)
+    js.replace(at, english.size(), own);
+  return js;
+}
+
 bool write_site_assets() {
   bool ok = write_site_file("style.css", style_css);
-  ok = write_site_file("search.htm", search_htm) && ok;
+  ok = write_site_file("search.htm", search_page_text()) && ok;
   create_output_directory("search");
-  return write_site_file("search/search.js", search_js) && ok;
+  return write_site_file("search/search.js", search_script_text()) && ok;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "collation.h"
 #include "file_writer.h"
 #include "html_text.h"
+#include "labels.h"
 #include "modern.h"
 #include "output.h"
 #include "privacy.h"
@@ -46,7 +47,12 @@ bool is_device_name(const std::string& base) {
 }
 
 std::string count_text(size_t n, const char* one, const char* many) {
-  return n == 1 ? std::string("1 ") + one : std::to_string(n) + " " + many;
+  return (n == 1 ? std::string("1") : std::to_string(n)) + " " +
+         std::string(translated(n == 1 ? one : many));
+}
+
+std::string text(const char* english) {
+  return std::string(translated(english));
 }
 
 // The part of a surname's pages that holds the people from `from` on.
@@ -71,15 +77,23 @@ void append_bar(std::string& out, int current) {
   out += "</nav>\n";
 }
 
+// The head of the pages, translated once.
+const std::string& head_one_down() {
+  static const std::string head = std::string_view(labels_language()) == "en"
+                                      ? std::string(modern_head_one_down)
+                                      : translated_template(modern_head_one_down);
+  return head;
+}
+
 std::string page_start(const std::string& title) {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<title>" + html_escaped(title) +
-         "</title>\n" + modern_head_one_down;
+  return "<!DOCTYPE html>\n<html lang=\"" + std::string(labels_language()) +
+         "\">\n<head>\n<title>" + html_escaped(title) + "</title>\n" + head_one_down();
 }
 
 std::string initial_page(size_t from, size_t to) {
   const std::vector<surname_group>& groups = state().groups;
   const std::string label = initial_text_of(groups[from].entry);
-  std::string out = page_start("Surnames: " + label);
+  std::string out = page_start(text("Surnames") + ": " + label);
   out += "<h1>" + html_escaped(label) + "</h1>\n";
   append_bar(out, groups[from].initial);
   out += "<ul class=\"surnames\">\n";
@@ -96,7 +110,7 @@ std::string initial_page(size_t from, size_t to) {
 std::string surname_page(const surname_group& g, size_t part, individual_record*& next) {
   const size_t parts = (g.people + surname_page_people - 1) / surname_page_people;
   const bool named = *surname_of(g.entry->first) != '\0';
-  const std::string heading = named ? surname_of(g.entry->first) : "(no surname)";
+  const std::string heading = named ? surname_of(g.entry->first) : text("(no surname)");
   std::string out =
       page_start(parts > 1 ? heading + " (" + std::to_string(part + 1) + ")" : heading);
   out += "<h1>" + html_escaped(heading) + "</h1>\n";
@@ -107,11 +121,11 @@ std::string surname_page(const surname_group& g, size_t part, individual_record*
   if (parts > 1) {
     out += "<nav class=\"pager\">\n";
     if (part > 0)
-      out += "<a href=\"../" + part_page(g, part - 1) + "\">Previous</a>\n";
-    out +=
-        "<span>People " + std::to_string(first + 1) + "\u2013" + std::to_string(end) + "</span>\n";
+      out += "<a href=\"../" + part_page(g, part - 1) + "\">" + text("Previous") + "</a>\n";
+    out += "<span>" + text("People") + " " + std::to_string(first + 1) + "\u2013" +
+           std::to_string(end) + "</span>\n";
     if (part + 1 < parts)
-      out += "<a href=\"../" + part_page(g, part + 1) + "\">Next</a>\n";
+      out += "<a href=\"../" + part_page(g, part + 1) + "\">" + text("Next") + "</a>\n";
     out += "</nav>\n";
   }
   out += "<ul class=\"people\">\n";
@@ -126,8 +140,8 @@ std::string surname_page(const surname_group& g, size_t part, individual_record*
   }
   out += "</ul>\n";
   if (part + 1 == parts && g.living > 0)
-    out += "<p class=\"living\">and " + count_text(g.living, "living person", "living people") +
-           "</p>\n";
+    out += "<p class=\"living\">" + text("and") + " " +
+           count_text(g.living, "living person", "living people") + "</p>\n";
   return out + modern_page_tail;
 }
 
@@ -264,7 +278,7 @@ std::string initial_text_of(const index_node* entry) {
   const surname_group* g = group_of(entry);
   if (!g)
     return "";
-  return g->initial == no_surname_initial() ? "(no surname)" : initial_label(g->initial);
+  return g->initial == no_surname_initial() ? text("(no surname)") : initial_label(g->initial);
 }
 
 long count_surname_index_pages() {

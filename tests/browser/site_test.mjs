@@ -187,6 +187,22 @@ async function checkCorpusSearch(page, dir) {
   if (!/^No one found/.test(long.status)) fail(`a 100,000-letter query: ${long.status}`);
 }
 
+// The person page of Jean de Dreux in another language, as the reader
+// sees it: its lang, its headings and its dates in the language's form.
+async function checkLanguage(page, dir, lang, want) {
+  await page.goto(pathToFileURL(path.join(dir, "p", "8f", "i1.htm")).href, { waitUntil: "load" });
+  const got = await page.evaluate(() => ({
+    lang: document.documentElement.lang,
+    headings: Array.from(document.querySelectorAll("h2")).map((h) => h.textContent),
+    cells: Array.from(document.querySelectorAll("table.events td")).map((td) => td.textContent.trim()),
+  }));
+  if (got.lang !== lang) fail(`${lang}: the page's lang is "${got.lang}"`);
+  for (const h of want.headings)
+    if (!got.headings.includes(h)) fail(`${lang}: no heading "${h}" in ${JSON.stringify(got.headings)}`);
+  for (const c of want.cells)
+    if (!got.cells.includes(c)) fail(`${lang}: no cell "${c}" in ${JSON.stringify(got.cells)}`);
+}
+
 async function screenshots(page, dir, shots) {
   // Two clicks from home: the initial, then the surname with its people.
   const read = (file) => fs.readFileSync(path.join(dir, file), "utf8");
@@ -218,6 +234,8 @@ const family = makeSite("family", ["-m", path.join(here, "fixtures", "family.ged
 const royal92 = path.join(here, "..", "..", "..", "shared", "corpus", "royal92.ged");
 const royal = fs.existsSync(royal92) ? makeSite("royal", ["-m", "-q", "-y", "2026", royal92]) : null;
 if (!royal) console.log("no corpus beside the checkout: royal92.ged not searched");
+const german = makeSite("german", ["-m", "-I", "de", path.join(here, "fixtures", "family.ged")]);
+const french = makeSite("french", ["-m", "-I", "fr", path.join(here, "fixtures", "family.ged")]);
 const deep = makeSite("deep", ["-m", "-p", "4", "-w", "3", path.join(here, "fixtures", "family.ged")]);
 
 const browser = await puppeteer.launch({
@@ -229,7 +247,7 @@ let tidyChecked = true;
 try {
   const page = await browser.newPage();
   page.on("pageerror", (e) => fail(`script error on ${page.url()}: ${e.message}`));
-  for (const dir of [family, deep]) {
+  for (const dir of [family, deep, german]) {
     for (const file of pagesOf(dir)) {
       await checkWidths(page, file);
       await checkLinks(page, file);
@@ -237,6 +255,14 @@ try {
     }
   }
   await checkSearch(page, family);
+  await checkLanguage(page, german, "de", {
+    headings: ["Ereignisse", "Vorfahren"],
+    cells: ["Geburt", "um 1313", "Tod", "16. Februar 1345"],
+  });
+  await checkLanguage(page, french, "fr", {
+    headings: ["Événements", "Ancêtres"],
+    cells: ["Naissance", "vers 1313", "Décès", "16 février 1345"],
+  });
   if (royal) await checkCorpusSearch(page, royal);
   await screenshots(page, family, path.join(outDir, "screenshots"));
 } finally {

@@ -14,11 +14,6 @@ corpus=../shared/corpus
 corpus=$(realpath "$corpus")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-status=0
-fail() {
-  echo "$*"
-  status=1
-}
 
 # -y 2026 fixes who is presumed living: 14 of the 70 HANOVERs.
 "$prog" -q -m -I en -y 2026 -o "$tmp/royal" "$corpus/royal92.ged" >/dev/null 2>&1 ||

@@ -13,11 +13,6 @@ prog=$(realpath "$1")
 source "$(dirname "$0")/site_checks.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-status=0
-fail() {
-  echo "$*"
-  status=1
-}
 
 # person ID GIVEN SURNAME BIRTH DEATH: one INDI record; "-" for no date.
 person() {
@@ -80,8 +75,8 @@ for lang in en sv da; do
   [ "$got" = "${!want}" ] || fail "$lang order: got '$got', expected '${!want}'"
 done
 [ "$(bar "$tmp/en")" = "A B E O Z (no surname) " ] || fail "en bar: $(bar "$tmp/en")"
-[ "$(bar "$tmp/sv")" = "A B E Z Å Ä Ö (no surname) " ] || fail "sv bar: $(bar "$tmp/sv")"
-[ "$(bar "$tmp/da")" = "A B E Z Æ Ø Å (no surname) " ] || fail "da bar: $(bar "$tmp/da")"
+[ "$(bar "$tmp/sv")" = "A B E Z Å Ä Ö (utan efternamn) " ] || fail "sv bar: $(bar "$tmp/sv")"
+[ "$(bar "$tmp/da")" = "A B E Z Æ Ø Å (uden efternavn) " ] || fail "da bar: $(bar "$tmp/da")"
 
 # Two clicks: home, the initial's page, the surname's page with its people.
 en=$tmp/en

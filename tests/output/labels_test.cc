@@ -1,0 +1,89 @@
+#include "labels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "readable_date.h"
+
+namespace treeweft {
+
+extern const language_labels labels_de, labels_fr, labels_nl, labels_es, labels_it, labels_pt,
+    labels_sv, labels_da, labels_nb, labels_fi, labels_pl, labels_cs;
+
+namespace {
+
+struct english_afterwards {
+  ~english_afterwards() { use_labels("en"); }
+};
+
+// Runs of text become the language's; markup, expressions, control lines
+// and texts the table lacks stay as they are.
+TEST(Labels, TranslatesTheRunsOfTextOfATemplate) {
+  english_afterwards restore;
+  use_labels("de");
+  struct {
+    const char* text;
+    const char* translated;
+  } const cases[] = {
+      {"<html lang=\"en\">\n", "<html lang=\"de\">\n"},
+      {"<h2>Events</h2>\n", "<h2>Ereignisse</h2>\n"},
+      {"<p class=\"count\">${@.PARENT.COUNT} people</p>\n",
+       "<p class=\"count\">${@.PARENT.COUNT} Personen</p>\n"},
+      {"<h2>Family with <a href=\"${@.&}\">${@.NAME}</a></h2>\n",
+       "<h2>Familie mit <a href=\"${@.&}\">${@.NAME}</a></h2>\n"},
+      {"<input placeholder=\"Search names\" class=\"people\">",
+       "<input placeholder=\"Namen suchen\" class=\"people\">"},
+      {"!IF @.EVENT\n", "!IF @.EVENT\n"},
+      {"Events\n", "Ereignisse\n"},  // a line of text alone
+      {"<td>Unknown words</td>\n", "<td>Unknown words</td>\n"},
+      {"<b>${@.Events}</b>", "<b>${@.Events}</b>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(translated_template(c.text), c.translated) << c.text;
+}
+
+TEST(Labels, DatesInEachLanguagesWordsAndOrder) {
+  english_afterwards restore;
+  struct {
+    const char* language;
+    const char* date;
+    const char* words;
+  } const cases[] = {
+      {"en", "24 MAY 1819", "24 May 1819"},
+      {"en", "BET 1850 AND 1855", "between 1850 and 1855"},
+      {"de", "24 MAY 1819", "24. Mai 1819"},
+      {"de", "MAY 1819", "Mai 1819"},
+      {"de", "ABT 1880", "um 1880"},
+      {"fr", "24 MAY 1819", "24 mai 1819"},
+      {"fr", "FROM 1900 TO 1910", "de 1900 à 1910"},
+      {"es", "24 MAY 1819", "24 de mayo de 1819"},
+      {"fi", "24 MAY 1819", "24. toukokuuta 1819"},  // with a day, the partitive
+      {"fi", "MAY 1819", "toukokuu 1819"},
+      {"fi", "AFT 1900", "1900 jälkeen"},  // after the year
+      {"cs", "3 FEB 1901", "3. února 1901"},
+      {"pl", "3 FEB 1901", "3 lutego 1901"},
+      {"sv", "@#DJULIAN@ 1 JAN 1700", "1 januari 1700 (juliansk)"},
+  };
+  for (const auto& c : cases) {
+    use_labels(c.language);
+    EXPECT_EQ(readable_date(c.date), c.words) << c.language << " " << c.date;
+  }
+}
+
+// Every table has a text of its own for every key, in the order of the keys.
+TEST(Labels, EveryLanguageHasEveryText) {
+  for (const language_labels* l :
+       {&labels_de, &labels_fr, &labels_nl, &labels_es, &labels_it, &labels_pt, &labels_sv,
+        &labels_da, &labels_nb, &labels_fi, &labels_pl, &labels_cs}) {
+    SCOPED_TRACE(l->code);
+    ASSERT_EQ(l->count, label_key_count);
+    for (size_t i = 0; i < l->count; ++i) {
+      EXPECT_STREQ(l->labels[i].english, label_keys[i]);
+      EXPECT_NE(*l->labels[i].text, '\0') << label_keys[i];
+    }
+  }
+}
+
+}  // namespace
+}  // namespace treeweft
