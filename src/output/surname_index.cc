@@ -131,8 +131,12 @@ std::string surname_page(const surname_group& g, size_t part, individual_record*
   out += "<ul class=\"people\">\n";
   for (size_t k = first; k < end && next; ++k, next = next->next) {
     individual_record* r = next;
-    out += "<li><a href=\"../" + html_escaped(individual_url(r, true)) + "\">" +
-           html_escaped(shown_name(r)) + "</a>";
+    // Under -s only the people chosen have pages to link to.
+    if (r->serial)
+      out += "<li><a href=\"../" + html_escaped(individual_url(r, true)) + "\">" +
+             html_escaped(shown_name(r)) + "</a>";
+    else
+      out += "<li>" + html_escaped(shown_name(r));
     std::string life = person_life_span(r);
     if (!life.empty())
       out += " <span class=\"life\">" + html_escaped(life) + "</span>";

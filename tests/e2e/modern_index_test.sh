@@ -95,6 +95,13 @@ grep -q '>Kim</a>' "$en/surnames/_none.htm" || fail "Kim is not on the page with
 grep -rq 'Living to\|Living</a>' "$en"/*.htm "$en/initials" "$en/surnames" &&
   fail "an index page shows a private person's placeholder"
 
+# Under -s only the chosen have pages: the others are named, not linked.
+"$prog" -q -m -y 2020 -o "$tmp/chosen" -s I6 -- "$tmp/family.ged" >/dev/null 2>&1
+grep -q '^<li><a href="../p/[^"]*">Ed BOWES</a>' "$tmp/chosen/surnames/bowes.htm" ||
+  fail "-s: the chosen person is not linked"
+grep -q '^<li>Di BOWES-LYON <span' "$tmp/chosen/surnames/bowes_2dlyon.htm" ||
+  fail "-s: a person without a page is linked"
+
 # A surname of 1,001 people gets two pages that link to each other.
 {
   printf '0 HEAD\n1 CHAR UTF-8\n'
