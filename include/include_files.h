@@ -56,7 +56,8 @@ struct include_files_state {
   uint64_t epoch = new_include_epoch();
 };
 
-extern thread_local include_files_state include_files;
+/// The calling thread's own.
+include_files_state& include_files();
 
 /// Opens the file an include names for reading: its descriptor, or -1 when
 /// it cannot be opened or is not a regular file (`not_regular` then says

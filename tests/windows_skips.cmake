@@ -12,7 +12,9 @@ set(windows_skip_browser.modern_site
 # Windows build (files named *_posix_test.cc are left out too).
 set(windows_posix_only_tests
     # symbolic links, permission bits, unnamed files and file-size limits
-    output/file_writer_test.cc)
+    output/file_writer_test.cc
+    # Linux's CPU affinity and cgroup quotas
+    driver/threads_test.cc)
 
 # Unit tests left out of the Windows build by name, each for its reason.
 set(windows_skipped_unit_tests

@@ -21,7 +21,7 @@ void reset_run_state() {
   db = database_state{};
   interp = interpreter_state{};
   output = output_state{};
-  include_files = include_files_state{};
+  include_files() = include_files_state{};
   forget_identifier_names();
   forget_produced_files();
   forget_person_cache();

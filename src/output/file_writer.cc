@@ -16,6 +16,7 @@
 #include "progress.h"
 #include "settings.h"
 #include "stale_files.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
@@ -276,7 +277,7 @@ void start_replacing(output_file& f) {
 // The folders of the site that are known to be real folders, reached
 // from the output folder without a link: the last one this thread
 // checked, and the links already reported.
-thread_local std::string checked_folder;
+thread_local constinit std::string* own_checked_folder = nullptr;
 std::mutex reported_links_lock;
 std::set<std::string> reported_links;
 
@@ -320,6 +321,7 @@ bool folder_is_real(const std::string& path) {
   if (slash == path.npos)
     return true;
   const std::string folder = path.substr(0, slash);
+  std::string& checked_folder = thread_own(own_checked_folder);
   if (folder == checked_folder)
     return true;
   std::string link;
@@ -486,7 +488,7 @@ void release_output_folder() {
 }
 
 void forget_checked_folders() {
-  checked_folder.clear();
+  thread_own(own_checked_folder).clear();
   std::lock_guard<std::mutex> hold(reported_links_lock);
   reported_links.clear();
 }

@@ -10,15 +10,22 @@
 
 #include "ascii.h"
 #include "platform.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
-thread_local include_files_state include_files;
+namespace {
+thread_local constinit include_files_state* own_include_files = nullptr;
+}
+
+include_files_state& include_files() {
+  return thread_own(own_include_files);
+}
 
 namespace {
 
 include_files_state& state() {
-  return include_files;
+  return include_files();
 }
 
 // A relative path of real names: no empty, "." or ".." component.

@@ -20,6 +20,7 @@
 #include "readable_date.h"
 #include "site_pages.h"
 #include "surname_index.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
@@ -29,7 +30,8 @@ namespace {
 // before the next one runs; a ring of a few keeps each long enough. This and
 // every other store here is per thread, as pages may be made side by side.
 const char* keep(std::string text) {
-  thread_local std::array<std::string, 16> ring;
+  thread_local constinit std::array<std::string, 16>* own_ring = nullptr;
+  std::array<std::string, 16>& ring = thread_own(own_ring);
   thread_local size_t next = 0;
   std::string& slot = ring[next++ % ring.size()];
   slot = std::move(text);
@@ -49,7 +51,8 @@ struct page_lists {
 };
 
 page_lists& lists() {
-  thread_local page_lists l;
+  thread_local constinit page_lists* own_l = nullptr;
+  page_lists& l = thread_own(own_l);
   if (l.page != interp.pages) {
     l = page_lists{};
     l.page = interp.pages;
@@ -70,7 +73,8 @@ void append_copy(page_lists& l, struct xref*& head, struct xref*& last, const st
 const selector_name& resolved_selector(const char* name) {
   // Each caller names a handful of selectors; finding one in the tables
   // compares names, so each is found once.
-  thread_local std::unordered_map<std::string, selector_name> found;
+  thread_local constinit std::unordered_map<std::string, selector_name>* own_found = nullptr;
+  std::unordered_map<std::string, selector_name>& found = thread_own(own_found);
   auto it = found.find(name);
   if (it == found.end())
     it = found.emplace(name, resolve_selector(name)).first;
@@ -246,7 +250,8 @@ individual_record* spouse_in(const family_record* f) {
 }
 
 const char* path_to_top(const individual_record* r) {
-  thread_local std::unordered_map<size_t, std::string> paths;
+  thread_local constinit std::unordered_map<size_t, std::string>* own_paths = nullptr;
+  std::unordered_map<size_t, std::string>& paths = thread_own(own_paths);
   std::string file = individual_file(r);
   size_t depth = 0;
   for (char c : file) {
@@ -383,7 +388,8 @@ int16_t starts_initial(const index_node* n) {
   // The surname list does not change once made: the first entry of each
   // initial is found in one walk.
   thread_local const index_node* head = nullptr;
-  thread_local std::unordered_set<const index_node*> starts;
+  thread_local constinit std::unordered_set<const index_node*>* own_starts = nullptr;
+  std::unordered_set<const index_node*>& starts = thread_own(own_starts);
   if (head != db.surname_head) {
     head = db.surname_head;
     starts.clear();
@@ -420,7 +426,8 @@ const char* event_label(const event_structure* e) {
 index_node* initials_list() {
   // One node per initial, standing for the first surname entry with it.
   thread_local const index_node* head = nullptr;
-  thread_local std::deque<index_node> nodes;
+  thread_local constinit std::deque<index_node>* own_nodes = nullptr;
+  std::deque<index_node>& nodes = thread_own(own_nodes);
   if (head != db.surname_head || nodes.empty()) {
     head = db.surname_head;
     nodes.clear();

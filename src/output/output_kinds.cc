@@ -17,6 +17,7 @@
 #include "site_pages.h"
 #include "stale_files.h"
 #include "surname_index.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
@@ -211,7 +212,8 @@ std::string new_folder(const individual_record* previous, const individual_recor
 // Writes the individual files of db.all_individuals[first, end), each the
 // consecutive individuals with pages that share it.
 void write_individual_files(size_t first, size_t end, page_stream& out) {
-  thread_local std::vector<individual_record*> people;
+  thread_local constinit std::vector<individual_record*>* own_people = nullptr;
+  std::vector<individual_record*>& people = thread_own(own_people);
   people.clear();
   for (size_t i = first; i < end; ++i) {
     individual_record* r = db.all_individuals[i];

@@ -7,6 +7,7 @@
 #include "output.h"
 #include "selector_table.h"
 #include "site_pages.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
@@ -16,7 +17,8 @@ namespace {
 
 // Texts handed to the interpreter, kept until a few more are made.
 const char* keep(std::string text) {
-  thread_local std::array<std::string, 16> ring;
+  thread_local constinit std::array<std::string, 16>* own_ring = nullptr;
+  std::array<std::string, 16>& ring = thread_own(own_ring);
   thread_local size_t next = 0;
   std::string& slot = ring[next++ % ring.size()];
   slot = std::move(text);

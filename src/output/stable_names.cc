@@ -20,6 +20,7 @@
 #include "output.h"
 #include "privacy.h"
 #include "settings.h"
+#include "thread_own.h"
 #include "work_shares.h"
 
 namespace treeweft {
@@ -159,7 +160,8 @@ const std::string& stable_page_file(const individual_record* r) {
   if (it != state.files.end())
     return it->second;
   // Not among the individuals (a test's own record): named alone.
-  static thread_local std::string alone;
+  thread_local constinit std::string* own_alone = nullptr;
+  std::string& alone = thread_own(own_alone);
   stable_key_text key = stable_key(r);
   alone = file_in(stable_directory(key.c_str()), fitted_safe_name(key.c_str()));
   return alone;
