@@ -83,6 +83,9 @@ write_result write_output_file(output_file& f, const std::string& path, std::str
 /// <path>: <reason>".
 void print_not_created(const char* what, const output_file& f);
 
+/// Counts f's file among those not written whole, and fails the run.
+void note_incomplete_file(const output_file& f);
+
 /// The files of the site that the run failed to make or to write so far.
 long failed_file_count();
 

@@ -94,7 +94,7 @@ extern output_state output;
 
 /// Hands a rendered file to the writer and notes it for the include
 /// listings; false when no file could be made (the caller reports that).
-bool publish_page(output_file& file, const page_stream& out);
+bool publish_page(output_file& file, page_stream& out);
 
 /// Makes the folder of the individual page at path, unless it is
 /// last_directory (the folder made last), which it then becomes.

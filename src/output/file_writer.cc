@@ -427,6 +427,10 @@ void print_not_created(const char* what, const output_file& f) {
                  std::strerror(f.error ? f.error : EIO));
 }
 
+void note_incomplete_file(const output_file& f) {
+  note_failed_file(f);
+}
+
 long failed_file_count() {
   std::lock_guard<std::mutex> hold(file_writer.failed_lock);
   return static_cast<long>(file_writer.failed_paths.size());

@@ -178,7 +178,8 @@ bool do_end(const program_step& s, const page_stream& out) {
   }
   // A loop whose condition never turns false is left once the page has
   // used its budget of iterations or of output; reading goes on after the END.
-  if (++interp.loop_jumps > loop_budget() || out.size - interp.page_start > loop_output_budget) {
+  if (++interp.loop_jumps > loop_budget() ||
+      out.position() - interp.page_start > loop_output_budget) {
     output_error_at(s.at, "Too many loop iterations");
     return false;
   }
@@ -457,7 +458,7 @@ void interpret(page_stream& out) {
   parsed_text& p = *find_parsed_text(interp.template_start);
   ++interp.pages;  // records do not change while a page is made
   interp.loop_jumps = 0;
-  interp.page_start = out.size;
+  interp.page_start = out.position();
   interp.line_text = nullptr;  // the text may have changed since the last page
   for (uint32_t i = program_entry(p, interp.template_);;) {
     const program_step& s = p.steps[i];

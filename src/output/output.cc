@@ -41,7 +41,7 @@ bool write_listing_page(const std::string& path, const char* kind, const char* t
   print_creating(path);
   output_file file;
   if (open_output_file(file, path)) {
-    out.clear();
+    begin_page(out, file);
     run_index_page(out, text, root);
     if (publish_page(file, out))
       return true;
@@ -66,10 +66,16 @@ void render_individual(individual_record* rt, page_stream& out) {
   run_page(out, settings.individual_template, root, T_INDIV);
 }
 
-bool publish_page(output_file& file, const page_stream& out) {
-  write_result result = close_output_file(file, out.bytes());
+bool publish_page(output_file& file, page_stream& out) {
+  bool cut = false;
+  const std::string_view rest = end_page(out, cut);
+  write_result result = close_output_file(file, rest);
   if (result == write_result::written || result == write_result::unchanged)
     note_created_file(file.target);
+  if (cut && result != write_result::not_created) {
+    console_printf("Page %s cut at 256 MiB\n", file.path.c_str());
+    note_incomplete_file(file);
+  }
   return result != write_result::not_created;
 }
 
@@ -167,7 +173,7 @@ void write_individual_file(std::span<individual_record* const> people, bool begi
         continue;
       }
       open = true;
-      out.clear();
+      begin_page(out, file);
       if (!first)
         read_output_file(path, out);
     }

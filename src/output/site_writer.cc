@@ -25,7 +25,7 @@ void write_page(const std::string& path, const char* kind, const char* text, val
   print_creating(path);
   output_file file;
   if (open_output_file(file, path)) {
-    out.clear();
+    begin_page(out, file);
     interp.template_ = text;
     interp.template_start = text;
     interp.root = root;
@@ -38,7 +38,7 @@ void write_page(const std::string& path, const char* kind, const char* text, val
     if (publish_page(file, out))
       return;
   }
-  console_printf("Failed to create file %s\n", path.c_str());
+  print_not_created("file", file);
 }
 
 void write_place_page(const place_page& page, page_stream& out) {

@@ -25,7 +25,9 @@ grep -qx body "$work/d0001/s0000001.htm" || fail "the page lacks its body"
 
 # Endless loops: one of nothing is left when the page has used its
 # iterations; one that draws a chart each time round (as a fuzzed template
-# did, writing gigabytes) when the page has written its output budget.
+# did, writing gigabytes) when the page has written its output budget,
+# which is also the most a page may hold: the page is cut there, said to
+# be, and fails the run. It goes to its file as it grows, never held whole.
 new_case endless-while
 person
 printf 'a\n!WHILE @\n!END\nb\n' >"$in/loop.tpl"
@@ -36,9 +38,18 @@ expect_message "Output error: individual template line 3: Too many loop iteratio
 new_case endless-while-writing
 person
 printf '!WHILE @\n!PEDIGREE @\n!END\nend\n' >"$in/loop.tpl"
-file_limit=400000 run_case 0 120 -p 8 -t ../in/loop.tpl -s I1 -- ../in/one.ged
+# The most memory the run held, in KiB, where time(1) can tell.
+[ -x /usr/bin/time ] && run_as=(/usr/bin/time -f %M -o "$tmp/rss")
+file_limit=400000 run_case 1 120 -p 8 -t ../in/loop.tpl -s I1 -- ../in/one.ged
 expect_message "Output error: individual template line 3: Too many loop iterations"
-[ "$(tail -n 1 "$work/d0001/s0000001.htm")" = end ] || fail "the page does not end"
+expect_message "Page d0001/s0000001.htm cut at 256 MiB"
+size=$(stat -c %s "$work/d0001/s0000001.htm")
+[ "$size" -eq 268435456 ] || fail "the page has $size bytes, not 256 MiB"
+if [ -f "$tmp/rss" ]; then
+  held=$(tail -n 1 "$tmp/rss")
+  [ "$held" -lt 200000 ] || fail "the run held $held KiB"
+fi
+run_as=()
 
 # A page that includes its own file after its first 64 KiB: the copy takes
 # no more than the file held when it was opened, so the page stays bounded,

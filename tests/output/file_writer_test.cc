@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "page_stream.h"
 #include "platform.h"
 #include "settings.h"
 #include "support.h"
@@ -223,6 +224,26 @@ TEST_F(FileWriter, StopSignalRemovesTheTemporaryFile) {
     EXPECT_EQ(names_here(), std::set<std::string>{"page.htm"});
     EXPECT_EQ(read_file("page.htm"), "<P>old</P>\n");
   }
+}
+
+TEST_F(FileWriter, LargePageGoesToItsFileAsItGrows) {
+  // A page is held only a few MiB at a time; the rest is in its file.
+  output_file f;
+  ASSERT_TRUE(open_output_file(f, "page.htm"));
+  page_stream out;
+  begin_page(out, f);
+  const std::string piece(65536, 'x');
+  for (size_t i = 0; i < 3 * page_spill_size / piece.size(); ++i) {
+    write_bytes(out, piece.data(), piece.size());
+    ASSERT_LE(out.size, page_spill_size);
+  }
+  EXPECT_GT(out.passed, 0u);
+  EXPECT_EQ(out.position(), 3 * page_spill_size);
+  bool cut = true;
+  EXPECT_EQ(close_output_file(f, end_page(out, cut)), write_result::written);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(fs::file_size("page.htm"), 3 * page_spill_size);
+  EXPECT_EQ(read_file("page.htm").find_first_not_of('x'), std::string::npos);
 }
 
 mode_t mode_of(const char* path) {
