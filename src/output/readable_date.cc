@@ -7,6 +7,7 @@
 #include "ascii.h"
 #include "gedcom_date.h"
 #include "labels.h"
+#include "thread_own.h"
 
 namespace treeweft {
 
@@ -16,7 +17,8 @@ namespace {
 const char* calendar_mark(date_calendar c) {
   switch (c) {
   case date_calendar::julian: {
-    thread_local std::string mark;
+    thread_local constinit std::string* own_mark = nullptr;
+    std::string& mark = thread_own(own_mark);
     mark = " " + std::string(translated("(Julian)"));
     return mark.c_str();
   }
