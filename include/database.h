@@ -245,6 +245,9 @@ struct database_state {
   // ("" for none), which the surname pages count; -l omit keeps none.
   std::vector<const char*> private_surnames;
   std::unordered_map<const struct xref*, const char*> citation_pages;  // see page_of
+  // The extension tags that HEAD SCHMA declares, with their URIs; a later
+  // input's declaration of a tag replaces an earlier one.
+  std::unordered_map<std::string, std::string> extension_uris;
   // The PHRASE texts of a family's "CHIL @VOID@" lines: children with no record.
   std::unordered_map<const family_record*, continuation*> child_phrases;
 
@@ -319,6 +322,10 @@ void process_event_record(node* np);
 void process_note_record(node* np);
 void process_repository_record(node* np);
 void process_submitter_record(node* np);
+/// Takes the extension tags of the HEAD record's SCHMA lines.
+void process_extension_schema(node* head);
+/// The URI that HEAD SCHMA gives for an extension tag ("_SKYPEID"), or null.
+const char* extension_uri(std::string_view tag);
 event_structure* process_event(node* np);
 /// A note with a continuation per CONT line; CONC lines join the text they
 /// continue.

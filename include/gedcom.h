@@ -57,6 +57,7 @@ enum tag_code : int16_t {
   TAG_FAMC = 313,
   TAG_FAMS = 314,
   TAG_GRAD = 322,
+  TAG_HEAD = 324,
   TAG_HUSB = 328,
   TAG_IMMI = 330,
   TAG_INDI = 331,

@@ -62,5 +62,7 @@ struct gedzip_media {
   zip_entry entry;
 };
 const std::vector<gedzip_media>& gedzip_media_entries();
+/// Empties that list, for a new run.
+void forget_gedzip_media();
 
 }  // namespace treeweft

@@ -1,16 +1,13 @@
 // Record building: individuals, families and sources from the line tree.
 #include "database.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ascii.h"
-#include "gedcom_date.h"
 #include "helpers.h"
 #include "privacy.h"
 #include "settings.h"
@@ -38,72 +35,6 @@ bool is_source_text_tag(int16_t code) {
   }
 }
 
-// A version 7 null pointer: "@VOID@" stands where a reference would, and
-// names no record.
-bool is_void_pointer(const node* np) {
-  return std::strcmp(np->rest, "@VOID@") == 0;
-}
-
-// The text of the first PHRASE line under np, or null.
-const char* phrase_of(const node* np) {
-  for (const node* c = np->children; c; c = c->siblings) {
-    if (tag_word(c) == "PHRASE")
-      return c->rest;
-  }
-  return nullptr;
-}
-
-// A DATE line's text with the text of its PHRASE line after it in
-// parentheses, as a date phrase is written in 5.5.1 ("5 JAN 1700 (Twelfth
-// Night)"), or the phrase alone in them when the date is empty.
-const char* date_with_phrase(const node* date) {
-  const char* phrase = phrase_of(date);
-  if (!phrase || !*phrase)
-    return date->rest;
-  std::string joined = *date->rest ? std::string(date->rest) + " (" : "(";
-  joined += phrase;
-  joined += ")";
-  return db.texts.copy(joined.data(), joined.size());
-}
-
-// Set when an event line has an SDATE line under it: its record's events
-// are then put in date order once all are read.
-bool sort_date_seen = false;
-
-// The events of the record whose lines np holds, put in the order of their
-// SDATE (or, without one, DATE) lines: the dated among the places they
-// hold, the others where they are.
-template <typename R>
-void order_by_sort_dates(R* r, node* np) {
-  std::vector<event_structure*> events;
-  std::vector<std::pair<long, event_structure*>> dated;
-  std::vector<size_t> dated_places;
-  for (node* c = np->children; c; c = c->siblings) {
-    if (!is_event_tag(code_of(c)) || !c->hook)
-      continue;
-    auto* e = static_cast<event_structure*>(c->hook);
-    const char* when = e->date;
-    for (node* d = c->children; d; d = d->siblings) {
-      if (d->tag_index < 0 && tag_word(d) == "SDATE")
-        when = d->rest;
-    }
-    if (auto key = when ? date_sort_key(when) : std::nullopt) {
-      dated.emplace_back(*key, e);
-      dated_places.push_back(events.size());
-    }
-    events.push_back(e);
-  }
-  std::ranges::stable_sort(dated, {}, &std::pair<long, event_structure*>::first);
-  for (size_t i = 0; i < dated.size(); ++i)
-    events[dated_places[i]] = dated[i].second;
-  event_structure** link = &r->events;
-  for (event_structure* e : events) {
-    *link = e;
-    link = &e->next;
-  }
-  *link = nullptr;
-}
-
 // Sets up the record of a level-0 line: hooked to it and entered under its id.
 template <typename R>
 R* start_record(pool<R>& records, node* np, record_kind kind) {
@@ -124,16 +55,6 @@ struct list_ends {
   event_structure* events = nullptr;
   external_id* exids = nullptr;
 };
-
-external_id* process_external_id(node* np) {
-  external_id* x = db.external_ids.make();
-  x->id = np->rest;
-  for (node* c = np->children; c; c = c->siblings) {
-    if (code_of(c) == TAG_TYPE)
-      x->type = c->rest;
-  }
-  return x;
-}
 
 // SOUR, NOTE and event lines mean the same in individuals and families.
 template <typename R>
@@ -222,6 +143,9 @@ void process_record(node* np) {
   case TAG_SUBM:
     process_submitter_record(np);
     break;
+  case TAG_HEAD:
+    process_extension_schema(np);
+    break;
   default:
     break;
   }
@@ -287,7 +211,7 @@ void process_individual_record(node* np) {
     }
   }
   if (sort_date_seen) {
-    order_by_sort_dates(r, np);
+    order_by_sort_dates(r->events, np);
     sort_date_seen = false;
   }
 }
@@ -329,7 +253,7 @@ void process_family_record(node* np) {
     }
   }
   if (sort_date_seen) {
-    order_by_sort_dates(r, np);
+    order_by_sort_dates(r->events, np);
     sort_date_seen = false;
   }
 }
@@ -479,13 +403,6 @@ const char* page_of(const xref* citation) {
     return nullptr;
   auto it = db.citation_pages.find(citation);
   return it == db.citation_pages.end() ? nullptr : it->second;
-}
-
-continuation* child_phrases_of(const family_record* f) {
-  if (db.child_phrases.empty())
-    return nullptr;
-  auto it = db.child_phrases.find(f);
-  return it == db.child_phrases.end() ? nullptr : it->second;
 }
 
 void extract_xref(node* np) {

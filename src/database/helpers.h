@@ -50,4 +50,23 @@ void append(T*& head, T*& last, T* item) {
   last = item;
 }
 
+// Version 7 structures (structures7.cc).
+/// Whether the line's value is "@VOID@", a pointer that names no record.
+bool is_void_pointer(const node* np);
+/// The text of the first PHRASE line under np, or null.
+const char* phrase_of(const node* np);
+/// A DATE line's text with the text of its PHRASE line after it in
+/// parentheses, as a date phrase is written in 5.5.1 ("5 JAN 1700 (Twelfth
+/// Night)"), or the phrase alone in them when the date is empty.
+const char* date_with_phrase(const node* date);
+/// Set when an event line has an SDATE line under it: its record's events
+/// are then put in date order once all are read.
+extern bool sort_date_seen;
+/// The events of list, built from the lines of np, put in the order of
+/// their SDATE (or, without one, DATE) lines: the dated among the places
+/// they hold, the others where they are.
+void order_by_sort_dates(event_structure*& list, node* np);
+/// An EXID line with its TYPE.
+external_id* process_external_id(node* np);
+
 }  // namespace treeweft

@@ -2,6 +2,7 @@
 #include "driver.h"
 #include "file_writer.h"
 #include "gedcom.h"
+#include "gedzip.h"
 #include "include_files.h"
 #include "interpret.h"
 #include "output.h"
@@ -25,6 +26,7 @@ void reset_run_state() {
   forget_identifier_names();
   forget_produced_files();
   forget_person_cache();
+  forget_gedzip_media();
   forget_stable_names();
   forget_site_pages();
   file_writer.failed = false;

@@ -250,4 +250,8 @@ const std::vector<gedzip_media>& gedzip_media_entries() {
   return media_entries();
 }
 
+void forget_gedzip_media() {
+  media_entries() = {};
+}
+
 }  // namespace treeweft

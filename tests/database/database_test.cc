@@ -308,6 +308,33 @@ TEST_F(BuildTest, OnlyJoinedNoteTextsAreCopies) {
   EXPECT_EQ(f->notes->next->next, nullptr);
 }
 
+TEST_F(BuildTest, ExtensionTagsAreKnownByTheUrisOfTheHeadSchema) {
+  build(
+      "0 HEAD\n1 GEDC\n2 VERS 7.0\n1 SCHMA\n"
+      "2 TAG _SKYPEID http://xmlns.com/foaf/0.1/skypeID\n"
+      "2 TAG _JABBERID   http://xmlns.com/foaf/0.1/jabberID\n"
+      "2 TAG _NOURI\n"
+      "2 TAG NOUNDERSCORE http://example.com/x\n"
+      "2 NOTE _NOTATAG http://example.com/y\n"
+      "0 @I1@ INDI\n1 SCHMA\n2 TAG _INRECORD http://example.com/z\n");
+  struct {
+    const char* tag;
+    const char* uri;
+  } const cases[] = {
+      {"_SKYPEID", "http://xmlns.com/foaf/0.1/skypeID"},
+      {"_JABBERID", "http://xmlns.com/foaf/0.1/jabberID"},
+      {"_NOURI", nullptr},
+      {"NOUNDERSCORE", nullptr},
+      {"_NOTATAG", nullptr},
+      {"_INRECORD", nullptr},  // only the header declares
+      {"_skypeid", nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* uri = extension_uri(c.tag);
+    EXPECT_STREQ(uri, c.uri) << c.tag;
+  }
+}
+
 TEST_F(BuildTest, TotalsCountLevelZeroRecordsByKind) {
   CaptureStderr();
   node* first = build(
