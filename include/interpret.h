@@ -125,6 +125,7 @@ struct interpreter_state {
   text_arena names;
   std::vector<parsed_text_ptr> parsed_texts;
   uint64_t pages = 0;     // runs of interpret so far
+  bool in_page = false;   // a page is being made (interpret is running)
   long loop_jumps = 0;    // END lines that went back, on this page
   size_t page_start = 0;  // bytes in the output stream when this page began
   // The least loop budget of a page (see loop_budget); lowered only where

@@ -6,6 +6,7 @@
 #include "include_files.h"
 #include "interpret.h"
 #include "output.h"
+#include "page_memory.h"
 #include "person_cache.h"
 #include "progress.h"
 #include "settings.h"
@@ -16,6 +17,7 @@
 namespace treeweft {
 
 void reset_run_state() {
+  start_new_run();
   settings = settings_state{};
   driver = driver_state{};
   reader = reader_state{};

@@ -1,7 +1,6 @@
 // What the selectors of the modern pages compute: life spans, siblings,
 // numbered source citations, the spouse seen from the page, the way back to
 // the top of the site, and the initials of the surname list.
-#include <array>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include "labels.h"
 #include "modern.h"
 #include "output.h"
+#include "page_memory.h"
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "privacy.h"
@@ -26,22 +26,9 @@ namespace treeweft {
 
 namespace {
 
-// Texts handed to the interpreter. An expression writes or tests its result
-// before the next one runs; a ring of a few keeps each long enough. This and
-// every other store here is per thread, as pages may be made side by side.
-const char* keep(std::string text) {
-  thread_local constinit std::array<std::string, 16>* own_ring = nullptr;
-  std::array<std::string, 16>& ring = thread_own(own_ring);
-  thread_local size_t next = 0;
-  std::string& slot = ring[next++ % ring.size()];
-  slot = std::move(text);
-  return slot.c_str();
-}
-
 // Lists made for one page: dropped when the next page begins, so a run of a
 // million pages holds only those of the page being made.
 struct page_lists {
-  uint64_t page = ~uint64_t{0};
   std::deque<struct xref> cells;
   std::unordered_map<const individual_record*, struct xref*> siblings;
   std::unordered_map<const individual_record*, struct xref*> citations;
@@ -51,13 +38,7 @@ struct page_lists {
 };
 
 page_lists& lists() {
-  thread_local constinit page_lists* own_l = nullptr;
-  page_lists& l = thread_own(own_l);
-  if (l.page != interp.pages) {
-    l = page_lists{};
-    l.page = interp.pages;
-  }
-  return l;
+  return for_this_page<page_lists>();
 }
 
 // A copy of x at the end of the list head..last.
@@ -128,7 +109,7 @@ std::string_view initial_of(const index_node* n) {
 const char* person_life_span(const individual_record* r) {
   if (!r)
     return "";
-  return keep(life_span(event_date(r, "BIRTH"), event_date(r, "DEATH")));
+  return page_text(life_span(event_date(r, "BIRTH"), event_date(r, "DEATH")));
 }
 
 const char* shown_name(individual_record* r) {
@@ -138,7 +119,7 @@ const char* shown_name(individual_record* r) {
   value name = select(v, T_INDIV, "NAME", type);
   std::string shown = collapse_blanks(type == T_STRING && name.string ? name.string : "");
   // An empty NAME line still needs words for its heading and its links.
-  return keep(shown.empty() ? "(no name)" : shown);
+  return page_text(shown.empty() ? "(no name)" : shown);
 }
 
 struct xref* siblings_of(const individual_record* r) {
@@ -268,7 +249,7 @@ const char* path_to_top(const individual_record* r) {
 }
 
 const char* readable_date_text(const char* date) {
-  return date ? keep(readable_date(date)) : "";
+  return date ? page_text(readable_date(date)) : "";
 }
 
 namespace {
@@ -369,27 +350,29 @@ const char* count_under(const index_node* n) {
         break;
     }
   }
-  return keep(std::to_string(count));
+  return page_text(std::to_string(count));
 }
 
 const char* surname_initial(const index_node* n) {
   // The modern index files surnames under the initials of its language.
   if (group_of(n))
-    return keep(initial_text_of(n));
+    return page_text(initial_text_of(n));
   std::string initial(initial_of(n));
   if (initial.empty())
     return "?";  // names without a surname gather under one sign
   if (initial.size() == 1)
     initial[0] = ascii_upper(initial[0]);
-  return keep(initial);
+  return page_text(initial);
 }
 
 int16_t starts_initial(const index_node* n) {
   // The surname list does not change once made: the first entry of each
   // initial is found in one walk.
-  thread_local const index_node* head = nullptr;
-  thread_local constinit std::unordered_set<const index_node*>* own_starts = nullptr;
-  std::unordered_set<const index_node*>& starts = thread_own(own_starts);
+  struct initial_starts {
+    const index_node* head = nullptr;
+    std::unordered_set<const index_node*> starts;
+  };
+  auto& [head, starts] = for_this_run<initial_starts>();
   if (head != db.surname_head) {
     head = db.surname_head;
     starts.clear();
@@ -407,11 +390,11 @@ int16_t starts_initial(const index_node* n) {
 }
 
 const char* initial_page_url(const index_node* n) {
-  return keep(initial_page_of(n));
+  return page_text(initial_page_of(n));
 }
 
 const char* surname_page_url(const index_node* n) {
-  return keep(surname_page_of(n));
+  return page_text(surname_page_of(n));
 }
 
 const char* event_label(const event_structure* e) {
@@ -420,14 +403,16 @@ const char* event_label(const event_structure* e) {
   std::string label = e->tag->pname[default_language];
   for (size_t i = 1; i < label.size(); ++i)
     label[i] = ascii_lower(label[i]);
-  return keep(std::string(translated(label)));
+  return page_text(std::string(translated(label)));
 }
 
 index_node* initials_list() {
   // One node per initial, standing for the first surname entry with it.
-  thread_local const index_node* head = nullptr;
-  thread_local constinit std::deque<index_node>* own_nodes = nullptr;
-  std::deque<index_node>& nodes = thread_own(own_nodes);
+  struct initials {
+    const index_node* head = nullptr;
+    std::deque<index_node> nodes;
+  };
+  auto& [head, nodes] = for_this_run<initials>();
   if (head != db.surname_head || nodes.empty()) {
     head = db.surname_head;
     nodes.clear();

@@ -1,29 +1,18 @@
 // The selectors of the pages of places, sources and the site as a whole.
-#include <array>
 #include <string>
 
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
+#include "page_memory.h"
 #include "selector_table.h"
 #include "site_pages.h"
-#include "thread_own.h"
 
 namespace treeweft {
 
 using namespace selector_parts;
 
 namespace {
-
-// Texts handed to the interpreter, kept until a few more are made.
-const char* keep(std::string text) {
-  thread_local constinit std::array<std::string, 16>* own_ring = nullptr;
-  std::array<std::string, 16>& ring = thread_own(own_ring);
-  thread_local size_t next = 0;
-  std::string& slot = ring[next++ % ring.size()];
-  slot = std::move(text);
-  return slot.c_str();
-}
 
 const place_page* first_page(const site_place* p) {
   return p ? &p->pages.front() : nullptr;
@@ -54,7 +43,7 @@ const source_page* next_source(const source_page* r) {
 }
 
 const char* count_text(long n) {
-  return keep(std::to_string(n));
+  return page_text(std::to_string(n));
 }
 
 int16_t page_number(int n) {
@@ -209,7 +198,7 @@ const char* partner_names(const family_record* f) {
       names += " & ";
     names += shown_name(r);
   }
-  return keep(std::move(names));
+  return page_text(std::move(names));
 }
 
 std::string url_on_page(const std::string& file) {
