@@ -21,4 +21,24 @@ extern const char* const modern_individual_template;
 extern const char* const modern_index_template;
 extern const char* const modern_surname_template;
 
+/// The templates of the modern site's own pages.
+extern const char* const site_place_template;       // places.htm and each place
+extern const char* const site_family_template;      // each family
+extern const char* const site_source_template;      // each source
+extern const char* const site_sources_template;     // sources.htm
+extern const char* const site_repository_template;  // each repository
+extern const char* const site_statistics_template;  // statistics.htm
+
+/// The templates those pages are made with: the built-in ones unless the
+/// options gave others.
+struct site_template_texts {
+  const char* place = site_place_template;
+  const char* family = site_family_template;
+  const char* source = site_source_template;
+  const char* sources = site_sources_template;
+  const char* repository = site_repository_template;
+  const char* statistics = site_statistics_template;
+};
+extern site_template_texts site_templates;
+
 }  // namespace treeweft

@@ -107,6 +107,12 @@ const char* plain_links_to_omitted(const char* text);
 /// <META CHARSET="utf-8"> after its <HEAD> line.
 void declare_utf8_in_builtin_templates();
 
+/// text with the site title of -C: "<title>Family tree</title>" and
+/// "<h1>Family tree</h1>" (the home page's, in the site's language) name
+/// it, and every other title ends in " · " and it. The title is escaped for
+/// HTML, "$" included.
+std::string with_site_title(std::string_view text, std::string_view title);
+
 /// Gives db.all_individuals their serial numbers in name order: every one,
 /// or only those whose identifier settings.selected_individuals lists.
 void number_individuals();

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "builtin_templates.h"
 #include "database.h"
 #include "template_analysis.h"
 
@@ -180,26 +181,6 @@ const char* partner_names(const family_record* f);
 struct xref* public_children(const family_record* f);
 /// f's own source citations, then those of its events, likewise.
 struct xref* family_citations(const family_record* f);
-
-// Built-in templates of the pages.
-extern const char* const site_place_template;       // places.htm and each place
-extern const char* const site_family_template;      // each family
-extern const char* const site_source_template;      // each source
-extern const char* const site_sources_template;     // sources.htm
-extern const char* const site_repository_template;  // each repository
-extern const char* const site_statistics_template;  // statistics.htm
-
-/// The templates the pages are made with: the built-in ones unless -U
-/// found others.
-struct site_template_texts {
-  const char* place = site_place_template;
-  const char* family = site_family_template;
-  const char* source = site_source_template;
-  const char* sources = site_sources_template;
-  const char* repository = site_repository_template;
-  const char* statistics = site_statistics_template;
-};
-extern site_template_texts site_templates;
 
 /// The URL of the file at `file` in the site from the page being made.
 std::string url_on_page(const std::string& file);

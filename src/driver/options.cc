@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrmI:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
 
 void print_help() {
   printf(
@@ -64,6 +64,8 @@ void print_help() {
       " -k\t\t\tStable page names: one file per person, named by its key.\n"
       " -r\t\t\tRemove the files of the last -r run that this run did not write.\n"
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
+      " -C title\t\tThe modern site's title, on its home page and after each\n"
+      "\t\t\tpage's title (default: Family tree, and none after).\n"
       " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
       "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
@@ -127,12 +129,17 @@ const char* language_option(const char* name) {
   finish(1);
 }
 
-// A built-in template of the modern site in the site's language; English
-// ones stay as they are.
+// A built-in template of the modern site in the site's language and with
+// the title of -C; English ones without -C stay as they are.
 const char* in_site_language(const char* builtin) {
-  if (std::strcmp(labels_language(), "en") == 0)
+  const bool english = std::strcmp(labels_language(), "en") == 0;
+  if (english && !settings.site_title)
     return builtin;
-  return driver.translated_templates.emplace_back(translated_template(builtin)).c_str();
+  std::string text = english ? std::string(builtin) : translated_template(builtin);
+  // -C names the site in every built-in template.
+  if (settings.site_title)
+    text = with_site_title(text, settings.site_title);
+  return driver.translated_templates.emplace_back(std::move(text)).c_str();
 }
 
 // The built-in templates of the place, family, source and statistics pages
@@ -258,6 +265,9 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'm':
       settings.modern = 1;
+      break;
+    case 'C':
+      settings.site_title = driver.optarg;
       break;
     case 'w': {
       long n = number_argument('w', driver.optarg);

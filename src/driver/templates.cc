@@ -9,6 +9,8 @@
 #include "ascii.h"
 #include "builtin_templates.h"
 #include "driver.h"
+#include "html_text.h"
+#include "labels.h"
 #include "platform.h"
 #include "settings.h"
 
@@ -91,6 +93,39 @@ const char* declare_utf8(const char* text, std::string& storage) {
 }
 
 }  // namespace
+
+std::string with_site_title(std::string_view text, std::string_view title) {
+  std::string shown;
+  for (char c : title) {
+    if (const char* entity = html_entity(c))
+      shown += entity;
+    else if (c == '$')
+      shown += "&#36;";  // "$" would begin an expression
+    else if (c == '\n' || c == '\r')
+      shown += ' ';  // a line of its own could be read as a control line
+    else
+      shown += c;
+  }
+  const std::string_view home = translated("Family tree");
+  const std::string home_title = "<title>" + std::string(home) + "</title>";
+  const std::string home_heading = "<h1>" + std::string(home) + "</h1>";
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    if (text.substr(at, home_title.size()) == home_title) {
+      out += "<title>" + shown + "</title>";
+      at += home_title.size();
+    } else if (text.substr(at, home_heading.size()) == home_heading) {
+      out += "<h1>" + shown + "</h1>";
+      at += home_heading.size();
+    } else if (text.substr(at, 8) == "</title>") {
+      out += " \u00b7 " + shown + "</title>";
+      at += 8;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
 
 void declare_utf8_in_builtin_templates() {
   if (settings.individual_template == driver.individual_template.c_str()) {

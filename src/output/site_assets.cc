@@ -20,89 +20,130 @@ namespace treeweft {
 namespace {
 
 const char style_css[] = R"css(/* The modern site: readable from a phone to a wide screen. */
+:root {
+  color-scheme: light dark;
+  --text: #1f2328; --page: #fbfaf7; --link: #155e8b; --bar: #27474e; --bar-text: #fff;
+  --field-border: #b8c4c7; --accent: #f0c75e; --accent-text: #1f2328; --rule: #dedbd2;
+  --muted: #59636e; --row-rule: #e6e3da; --target: #fff3c4; --chip-border: #c9d3d6;
+  --surface: #fff; --line: #b7c2c4; --box-border: #98aaae; --self: #e8f2f2; --empty: #f1efe9;
+  --map-sea: #eef4f6; --map-grid: #c5d3d8; --map-dot: #b0413e;
+}
+@media (prefers-color-scheme: dark) {
+  :root {
+    --text: #e4e6e8; --page: #15191c; --link: #8ccbf2; --bar: #1c3236; --bar-text: #f2f4f5;
+    --field-border: #4d5c60; --accent: #d8b04a; --accent-text: #15191c; --rule: #3a4045;
+    --muted: #a9b3bb; --row-rule: #2d3338; --target: #4a4322; --chip-border: #424f53;
+    --surface: #1f2529; --line: #566468; --box-border: #5e6f74; --self: #233a3c; --empty: #23292c;
+    --map-sea: #1b2a30; --map-grid: #3b4c52; --map-dot: #ef7a6f;
+  }
+}
 *, *::before, *::after { box-sizing: border-box; }
 html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
 body {
   margin: 0;
   font: 16px/1.5 system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", sans-serif;
-  color: #1f2328;
-  background: #fbfaf7;
+  color: var(--text);
+  background: var(--page);
   overflow-wrap: anywhere;
 }
-a { color: #155e8b; }
+a { color: var(--link); }
 header.site {
   display: flex; flex-wrap: wrap; align-items: center; justify-content: space-between;
-  gap: .5rem 1.5rem; padding: .6rem 1rem; background: #27474e; color: #fff;
+  gap: .5rem 1.5rem; padding: .6rem 1rem; background: var(--bar); color: var(--bar-text);
 }
-header.site nav a { color: #fff; font-weight: 600; text-decoration: none; margin-right: 1rem; }
+header.site nav a { color: var(--bar-text); font-weight: 600; text-decoration: none; margin-right: 1rem; }
 header.site nav a:hover, header.site nav a:focus { text-decoration: underline; }
 form.search { display: flex; gap: .4rem; flex: 1 1 14rem; max-width: 26rem; }
 form.search input {
   flex: 1 1 auto; min-width: 0; padding: .35rem .6rem; font: inherit;
-  border: 1px solid #b8c4c7; border-radius: 4px;
+  border: 1px solid var(--field-border); border-radius: 4px;
 }
 form.search button {
   font: inherit; padding: .35rem .9rem; border: 0; border-radius: 4px;
-  background: #f0c75e; color: #1f2328; cursor: pointer;
+  background: var(--accent); color: var(--accent-text); cursor: pointer;
 }
 main { max-width: 62rem; margin: 0 auto; padding: 1rem; }
 h1 { font-size: 1.9rem; line-height: 1.2; margin: .6rem 0 .2rem; }
-h2 { font-size: 1.3rem; margin: 1.8rem 0 .6rem; padding-bottom: .2rem; border-bottom: 1px solid #dedbd2; }
+h2 { font-size: 1.3rem; margin: 1.8rem 0 .6rem; padding-bottom: .2rem; border-bottom: 1px solid var(--rule); }
 h3 { font-size: 1.05rem; margin: 1rem 0 .4rem; }
-p.life, p.title { margin: 0 0 .3rem; color: #59636e; font-size: 1.1rem; }
-.life { color: #59636e; }
+p.life, p.title { margin: 0 0 .3rem; color: var(--muted); font-size: 1.1rem; }
+.life { color: var(--muted); }
 table.events { width: 100%; border-collapse: collapse; }
 table.events th, table.events td {
-  text-align: left; vertical-align: top; padding: .4rem .6rem; border-bottom: 1px solid #e6e3da;
+  text-align: left; vertical-align: top; padding: .4rem .6rem; border-bottom: 1px solid var(--row-rule);
 }
-table.events th { font-size: .85rem; text-transform: uppercase; letter-spacing: .04em; color: #59636e; }
+table.events th { font-size: .85rem; text-transform: uppercase; letter-spacing: .04em; color: var(--muted); }
 a.cite { text-decoration: none; font-size: .85rem; margin-right: .2rem; }
 ul.people, ol.people, ul.index, ol.sources { padding-left: 1.5rem; }
 ul.people li, ol.people li, ul.index li { margin: .15rem 0; }
-ol.sources li:target { background: #fff3c4; }
+ol.sources li:target { background: var(--target); }
 .page::before { content: "("; }
 .page::after { content: ")"; }
 section.family { margin-top: 1rem; }
 p.note { white-space: normal; }
-p.count { font-size: 1.15rem; color: #59636e; }
+p.count { font-size: 1.15rem; color: var(--muted); }
 nav.letters { display: flex; flex-wrap: wrap; gap: .3rem; margin: .5rem 0 1rem; }
 nav.letters a {
   display: inline-block; min-width: 2.2rem; padding: .25rem .5rem; text-align: center;
-  border: 1px solid #c9d3d6; border-radius: 4px; background: #fff; text-decoration: none;
+  border: 1px solid var(--chip-border); border-radius: 4px; background: var(--surface); text-decoration: none;
 }
 nav.pager { display: flex; flex-wrap: wrap; gap: 1rem; margin: .5rem 0; }
 p.surname { margin: .2rem 0; }
 button.more {
-  font: inherit; margin: .5rem 0 0 1.5rem; padding: .35rem .9rem; border: 1px solid #c9d3d6;
-  border-radius: 4px; background: #fff; color: #155e8b; cursor: pointer;
+  font: inherit; margin: .5rem 0 0 1.5rem; padding: .35rem .9rem; border: 1px solid var(--chip-border);
+  border-radius: 4px; background: var(--surface); color: var(--link); cursor: pointer;
 }
-.count { color: #59636e; }
+.count { color: var(--muted); }
 span.count::before { content: "("; }
 span.count::after { content: ")"; }
 .chart { overflow-x: auto; padding: .4rem 0 .8rem; }
 .anc { display: flex; align-items: center; }
 .parents {
   display: flex; flex-direction: column; margin-left: .4rem; padding-left: .4rem;
-  border-left: 2px solid #b7c2c4;
+  border-left: 2px solid var(--line);
 }
 .box {
   flex: 0 0 auto; width: min(12rem, 27vw); min-height: 2.8rem; margin: .2rem 0;
-  padding: .3rem .5rem; border: 1px solid #98aaae; border-radius: 6px; background: #fff;
+  padding: .3rem .5rem; border: 1px solid var(--box-border); border-radius: 6px; background: var(--surface);
   font-size: .9rem; line-height: 1.25;
 }
 .box .life { display: block; font-size: .8rem; }
-.box.self { background: #e8f2f2; font-weight: 600; }
-.box.empty { background: #f1efe9; border-style: dashed; }
+.box.self { background: var(--self); font-weight: 600; }
+.box.empty { background: var(--empty); border-style: dashed; }
 #results li { margin: .3rem 0; }
+p.trail { margin: .6rem 0 0; color: var(--muted); }
+ul.places, ul.sources { padding-left: 1.5rem; }
+ul.places li, ul.sources li { margin: .15rem 0; }
+ul.places ul.places { margin: .1rem 0 .3rem; }
+nav.sections { display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; margin: .4rem 0 1rem; font-weight: 600; }
+dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; margin: .8rem 0; }
+dl.facts dt { font-weight: 600; color: var(--muted); }
+dl.facts dd { margin: 0; }
+p.family-page { margin: .2rem 0 .6rem; }
 @media (max-width: 600px) {
   main { padding: .75rem; }
   h1 { font-size: 1.5rem; }
   table.events thead { display: none; }
-  table.events tr { display: block; padding: .4rem 0; border-bottom: 1px solid #e6e3da; }
+  table.events tr { display: block; padding: .4rem 0; border-bottom: 1px solid var(--row-rule); }
   table.events td { display: block; padding: 0 .2rem; border: 0; }
   table.events td:first-child { font-weight: 600; }
   table.events td:empty { display: none; }
   .box { font-size: .8rem; padding: .25rem .35rem; }
+}
+@media print {
+  :root {
+    --text: #000; --page: #fff; --link: #000; --muted: #333; --rule: #999; --row-rule: #bbb;
+    --surface: #fff; --self: #fff; --empty: #fff; --line: #777; --box-border: #777;
+    --target: #fff; --map-sea: #fff; --map-grid: #999; --map-dot: #000;
+  }
+  header.site, form.search, button, nav.pager, nav.letters, nav.sections { display: none; }
+  body { color: #000; background: #fff; font-size: 11pt; }
+  a { color: #000; text-decoration: none; }
+  main { max-width: none; padding: 0; }
+  .chart { overflow: visible; }
+  details > * { display: block; }
+  h2, h3 { break-after: avoid; }
+  tr, .box { break-inside: avoid; }
 }
 )css";
 

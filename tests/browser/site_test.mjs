@@ -230,6 +230,61 @@ async function screenshots(page, dir, shots) {
   }
 }
 
+// One page of each kind of the site pages, at both widths, on screen, in
+// the dark scheme and in print: screenshots, and the computed colours and
+// header change as the media ask.
+async function pageKinds(page, dir, shots) {
+  const first = (folder) => {
+    const all = pagesOf(path.join(dir, folder));
+    return all.length ? all[0] : null;
+  };
+  const targets = {
+    places: path.join(dir, "places.htm"),
+    place: first("places"),
+    family: first("families"),
+    source: first("sources"),
+    sources: path.join(dir, "sources.htm"),
+    repository: first("repositories"),
+    statistics: path.join(dir, "statistics.htm"),
+  };
+  fs.mkdirSync(shots, { recursive: true });
+  const look = () =>
+    page.evaluate(() => {
+      const body = getComputedStyle(document.body);
+      const header = document.querySelector("header.site");
+      return {
+        color: body.color,
+        background: body.backgroundColor,
+        header: header ? getComputedStyle(header).display : "none",
+      };
+    });
+  for (const [name, file] of Object.entries(targets)) {
+    if (!file || !fs.existsSync(file)) {
+      fail(`no ${name} page in ${dir}`);
+      continue;
+    }
+    for (const width of widths) {
+      await page.setViewport({ width, height: 900 });
+      await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+      const light = await look();
+      await page.screenshot({ path: path.join(shots, `${name}-${width}.png`), fullPage: true });
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      const dark = await look();
+      await page.screenshot({ path: path.join(shots, `${name}-${width}-dark.png`), fullPage: true });
+      if (dark.background === light.background || dark.color === light.color)
+        fail(`${name} at ${width} px: the dark scheme changes no colour (${JSON.stringify(dark)})`);
+      await page.emulateMediaType("print");
+      const print = await look();
+      await page.screenshot({ path: path.join(shots, `${name}-${width}-print.png`), fullPage: true });
+      if (print.header !== "none" || print.background !== "rgb(255, 255, 255)" || print.color !== "rgb(0, 0, 0)")
+        fail(`${name} at ${width} px: print is not black on white without the header (${JSON.stringify(print)})`);
+      await page.emulateMediaType(null);
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    }
+  }
+}
+
 const family = makeSite("family", ["-m", path.join(here, "fixtures", "family.ged")]);
 const royal92 = path.join(here, "..", "..", "..", "shared", "corpus", "royal92.ged");
 const royal = fs.existsSync(royal92) ? makeSite("royal", ["-m", "-q", "-y", "2026", royal92]) : null;
@@ -265,6 +320,13 @@ try {
   });
   if (royal) await checkCorpusSearch(page, royal);
   await screenshots(page, family, path.join(outDir, "screenshots"));
+  const pages = makeSite("site-pages", ["-m", "-y", "2026", path.join(here, "..", "e2e", "site_pages", "tree.ged")]);
+  for (const file of pagesOf(pages)) {
+    await checkWidths(page, file);
+    await checkLinks(page, file);
+    tidyChecked = checkTidy(file) && tidyChecked;
+  }
+  await pageKinds(page, pages, path.join(outDir, "screenshots"));
 } finally {
   await browser.close();
 }

@@ -79,6 +79,14 @@ has "$repository" '<h1>Massachusetts Archives</h1>' '<dd>220 Morrissey Blvd, Bos
 has "$site/index.htm" '<a href="places.htm">Places</a>' '<a href="sources.htm">Sources</a>' \
   '<a href="statistics.htm">Statistics</a>'
 
+# -C names the site on the home page and ends every other page's title.
+grep -qF '<title>Family tree</title>' "$site/index.htm" || fail "the home page is not Family tree"
+make titled "$fixture" -m -C 'Winthrop & Co'
+has "$tmp/titled/index.htm" '<title>Winthrop &amp; Co</title>' '<h1>Winthrop &amp; Co</h1>'
+has "$tmp/titled/places.htm" '<title>Places · Winthrop &amp; Co</title>'
+has "$tmp/titled/statistics.htm" '<title>Statistics · Winthrop &amp; Co</title>'
+grep -qF '· Winthrop &amp; Co</title>' "$tmp/titled"/p/*/i1.htm || fail "-C: no title suffix on I1"
+
 # The figures count the three public people only; the records link them.
 has "$site/statistics.htm" '<dt>People</dt><dd>3</dd>' '<dt>Families</dt><dd>1</dd>' \
   '<tr><td>12 January 1800</td><td><a href="p/' '<td>1800–1899</td><td>2</td><td>66</td>' \
