@@ -85,31 +85,19 @@ bool expression_is_fresh(const expression& e, variable_uses& variables) {
   return fresh;
 }
 
-// Reads one template text as the interpreter does and records what
-// could carry from page to page. Any malformed control line, unbalanced
-// IF or WHILE or unknown command counts as carrying.
+// Walks the program of steps that the interpreter runs for one template
+// text and records what could carry from page to page. Any malformed
+// control line, unbalanced IF or WHILE or unknown command counts as
+// carrying.
 struct template_reading {
   variable_uses variables;
   std::vector<control> open;  // the IF and WHILE lines not yet closed
   std::vector<name_pattern> includes;
   bool independent = true;
 
-  const char* expression_at(const char* t) {
-    expression e;
-    interp.template_ = t;
-    read_whole_expression(e);
-    if (!expression_is_fresh(e, variables))
+  void expression_of(const program_step& s) {
+    if (!s.value || !expression_is_fresh(*s.value, variables))
       independent = false;
-    return e.end;
-  }
-
-  // The position after the newline that must end the line at t.
-  const char* line_end(const char* t) {
-    if (*t != '\n') {
-      independent = false;
-      return t;
-    }
-    return t + 1;
   }
 
   void close(control opener) {
@@ -121,7 +109,7 @@ struct template_reading {
 
   // The name an include line gives: its pieces with an identifier between
   // each two.
-  const char* include_of(const control_line& c) {
+  void include_of(const control_line& c) {
     name_pattern name;
     for (size_t i = 0; i < c.pieces.size(); ++i) {
       if (i > 0)
@@ -129,69 +117,79 @@ struct template_reading {
       add_literal(name, c.pieces[i]);
     }
     includes.push_back(std::move(name));
-    return c.include_end;  // the newline is read as text
   }
 
-  const char* control_line_at(const char* t) {
-    control_line c;
-    interp.template_ = t;
-    read_control_line(c);
+  void control_step(const program_step& s) {
+    const control_line& c = *s.line;
+    // Every line but an include must end in its newline.
+    if (c.command != control::include && !s.newline)
+      independent = false;
     switch (c.command) {
     case control::reset:
       variables.reset(c.name);
-      return line_end(c.name_end);
+      return;
     case control::increment:
       if (!variables.use(c.name))
         independent = false;
-      return line_end(c.name_end);
+      return;
     case control::if_:
     case control::while_:
       open.push_back(c.command);
       if (open.size() > static_cast<size_t>(stack_size))
         independent = false;
-      return line_end(expression_at(c.operand));
+      expression_of(s);
+      return;
     case control::pedigree:
     case control::chart:
-      return line_end(expression_at(c.operand));
+      expression_of(s);
+      return;
     case control::else_:
       if (open.empty() || open.back() != control::if_)
         independent = false;
-      return line_end(c.operand);
+      return;
     case control::endif:
       close(control::if_);
-      return line_end(c.operand);
+      return;
     case control::end:
       close(control::while_);
-      return line_end(c.operand);
+      return;
     case control::next:
-      return line_end(c.operand);
+      return;
     case control::include:
-      return include_of(c);
+      include_of(c);
+      return;
     case control::none:
       break;
     }
     independent = false;
-    return c.operand;
   }
 
   void read(const char* text) {
-    bool start_of_line = true;
-    const char* t = text;
-    while (*t && independent) {
-      if (*t == '\n') {
-        start_of_line = true;
-        ++t;
-      } else if (*t == ' ' || *t == '\t') {
-        ++t;
-      } else if (*t == '!' && start_of_line) {
-        t = control_line_at(t);
-      } else if (*t == '$') {
-        start_of_line = false;
-        t = expression_at(t + 1);
-      } else {
-        start_of_line = false;
-        ++t;
+    parsed_text& p = *find_parsed_text(text);
+    for (uint32_t i = program_entry(p, text); independent;) {
+      const program_step& s = p.steps[i];
+      switch (s.kind) {
+      case program_step::text:
+        ++i;
+        continue;
+      case program_step::substitution:
+        expression_of(s);
+        ++i;
+        continue;
+      case program_step::control:
+        if (!s.line)
+          independent = false;
+        else
+          control_step(s);
+        ++i;
+        continue;
+      case program_step::more:
+        i = read_next_window(p, s);
+        continue;
+      case program_step::finish:
+        break;
       }
+      break;
     }
     if (!open.empty())
       independent = false;

@@ -61,6 +61,28 @@ TEST_F(TemplateAnalysis, WhatCarriesFromOnePageToTheNext) {
   }
 }
 
+// A text too long to keep is read a window of steps at a time: what lies
+// beyond the first windows counts as much as what lies in them.
+TEST_F(TemplateAnalysis, LongTextsAreReadToTheirEnd) {
+  std::string body;
+  while (body.size() < (size_t{3} << 20))
+    body += "!RESET i\n${@.NAME} and ${i} then text\n";
+  struct {
+    const char* tail;
+    bool independent;
+  } const cases[] = {
+      {"the end\n", true},
+      {"!INCREMENT n\n", false},
+      {"!IF @\n", false},
+      {"${}\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const std::string text = body + c.tail;
+    EXPECT_EQ(template_is_independent(text.c_str(), nullptr), c.independent);
+  }
+}
+
 TEST_F(TemplateAnalysis, BuiltInTemplatesAreIndependent) {
   for (bool subdirectories : {false, true}) {
     EXPECT_TRUE(template_is_independent(join_individual_template(subdirectories), nullptr));
