@@ -38,12 +38,43 @@ struct place_structure {
   const char* name = nullptr;
 };
 
+struct fact_details;
+
+/// An event of the event list, or any fact of the fact list, which holds
+/// the events among every other event and attribute, in the order of the
+/// lines: an event is in both lists.
 struct event_structure {
-  const struct tag* tag = nullptr;  // the event line's tag; never null
+  const struct tag* tag = nullptr;  // the line's tag; never null in the event list
   const char* date = nullptr;
   place_structure* place = nullptr;
   struct xref* sources = nullptr;  // the SOUR lines under the event line
   event_structure* next = nullptr;
+  fact_details* details = nullptr;       // null when the line says no more
+  event_structure* next_fact = nullptr;  // next of the fact list
+  uint8_t word = 0;                      // what kind of fact: see fact_word_text
+};
+
+/// The GEDCOM word of a fact ("OCCU"; "NAME", "NICK", "ASSO" and "ALIA"
+/// for other names and associations); "" for 0.
+const char* fact_word_text(uint8_t word);
+/// The entry of fact_words for a line of an individual (family false) or
+/// a family record; 0 when such a line is no fact of that record.
+uint8_t fact_word(std::string_view word, bool family);
+
+/// What a fact line says beyond its date, place and sources, when it says
+/// anything: few lines do.
+struct fact_details {
+  const char* value = nullptr;        // the line's own text ("Vicar of Quenborough")
+  const char* type = nullptr;         // TYPE
+  const char* age = nullptr;          // AGE
+  const char* husband_age = nullptr;  // AGE under HUSB, of a family's fact
+  const char* wife_age = nullptr;     // AGE under WIFE
+  const char* cause = nullptr;        // CAUS
+  const char* address = nullptr;      // ADDR, its CONT lines and its parts, ", " between
+  const char* nick = nullptr;         // NICK of a name
+  const char* relation = nullptr;     // RELA of an association
+  note_structure* notes = nullptr;
+  struct xref* person = nullptr;  // the individual an ASSO or ALIA line names
 };
 
 /// One reference to another record. Until linking it holds the identifier;
@@ -64,9 +95,19 @@ struct xref {
   struct xref* next = nullptr;
 };
 
-/// A source citation's PAGE text; null when none. Few citations have one,
-/// so the texts are kept apart from the references.
+/// What a source citation says besides the source: few citations say
+/// anything, so this is kept apart from the references.
+struct citation_detail {
+  const char* page = nullptr;     // PAGE
+  const char* text = nullptr;     // DATA/TEXT, its CONC and CONT lines joined
+  const char* date = nullptr;     // DATA/DATE
+  const char* quality = nullptr;  // QUAY
+};
+
+/// A source citation's PAGE text; null when none.
 const char* page_of(const struct xref* citation);
+/// What the citation says besides its source; null when nothing.
+const citation_detail* detail_of(const struct xref* citation);
 
 /// The phrases of the family's children that have no record, as a list;
 /// null when there are none.
@@ -98,6 +139,10 @@ struct individual_extras {
   const char* afn = nullptr;
   const char* uid = nullptr;  // the first non-empty _UID or UID line
   external_id* exids = nullptr;
+  // The NAME lines other than personal_name, and the nickname of that one,
+  // as facts ("NAME" and "NICK"), in the order of the lines.
+  event_structure* other_names = nullptr;
+  event_structure* associations = nullptr;  // ASSO and ALIA lines, as facts
 };
 
 /// One person. A million of them are held at once, so the record keeps
@@ -111,6 +156,7 @@ struct individual_record {
   struct xref* sources = nullptr;
   note_structure* notes = nullptr;
   event_structure* events = nullptr;
+  event_structure* facts = nullptr;   // chained through next_fact
   individual_record* next = nullptr;  // next in name order
   int serial = 0;                     // page number in name order; 0: no page
   int32_t cache_slot = -1;            // entry of the person cache (person_cache.h), or -1
@@ -145,7 +191,8 @@ struct family_record {
   struct xref* sources = nullptr;
   note_structure* notes = nullptr;
   event_structure* events = nullptr;
-  int ordinal = 0;  // position among the families in input order, for privacy.cc
+  event_structure* facts = nullptr;  // chained through next_fact
+  int ordinal = 0;                   // position among the families in input order, for privacy.cc
 };
 
 /// The father of r: the husband of the first family r is a child in (later
@@ -165,9 +212,12 @@ inline individual_record* mother_of(const individual_record* r) {
 struct source_record {
   const char* xref = nullptr;
   const char* text = nullptr;
-  const char* title = nullptr;        // the last TITL line; null when none
-  const char* author = nullptr;       // the last AUTH line
-  const char* publication = nullptr;  // the last PUBL line
+  const char* title = nullptr;  // the last TITL line; null when none
+  // The last TITL, AUTH and PUBL lines with their CONC and CONT lines joined
+  // (a CONT as a blank); null when none.
+  const char* full_title = nullptr;
+  const char* author = nullptr;
+  const char* publication = nullptr;
   continuation* cont = nullptr;
   // Under -m: the first REPO line's record and its CALN line.
   struct xref* repository = nullptr;
@@ -244,12 +294,15 @@ struct database_state {
   // The surname each private individual had before its name was redacted
   // ("" for none), which the surname pages count; -l omit keeps none.
   std::vector<const char*> private_surnames;
-  std::unordered_map<const struct xref*, const char*> citation_pages;  // see page_of
+  std::unordered_map<const struct xref*, citation_detail> citations;  // see detail_of
   // The extension tags that HEAD SCHMA declares, with their URIs; a later
   // input's declaration of a tag replaces an earlier one.
   std::unordered_map<std::string, std::string> extension_uris;
   // The PHRASE texts of a family's "CHIL @VOID@" lines: children with no record.
   std::unordered_map<const family_record*, continuation*> child_phrases;
+  // Under -m, the lines of individuals and families that no page shows, by
+  // tag word, for the line after the statistics.
+  std::unordered_map<std::string, long> not_shown;
 
   xref_table hashtab;     // individuals, families and sources
   xref_table note_table;  // level-0 NOTE records, apart so their ids never clash
@@ -266,6 +319,7 @@ struct database_state {
   pool<repository_record> repositories;
   pool<xref> xrefs;
   pool<event_structure> events;
+  pool<fact_details> details;
   pool<place_structure> places;
   pool<note_structure> notes;
   pool<continuation> continuations;

@@ -37,8 +37,9 @@ enum record_type : int16_t {
   T_SITE = 17,        // the site as a whole: its lists and figures
   T_REPOSITORY = 18,  // a repository record
   T_FIGURE = 19,      // a row of a table of the statistics page
+  T_FACT = 20,        // a fact, or the list of facts that begins there (member event)
 };
-constexpr int record_type_count = T_FIGURE + 1;
+constexpr int record_type_count = T_FACT + 1;
 
 struct place_page;
 struct place_event;

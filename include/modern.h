@@ -57,6 +57,41 @@ const char* event_label(const event_structure* e);
 /// The surname entries that each begin an initial, as a list of their own.
 index_node* initials_list();
 
+// Facts, other names, ages and grouped citations (modern_facts.cc).
+/// The fact's name in words ("Occupation"); an EVEN, FACT or IDNO by its
+/// TYPE, another name by its TYPE in words, an association by its RELA.
+const char* fact_label(const event_structure* f);
+/// The TYPE of a fact whose label is not made of it; "" otherwise.
+const char* fact_kind(const event_structure* f);
+/// The fact's own text; a name as the pages show names.
+const char* fact_value(const event_structure* f);
+/// A text of the fact's details; "" when absent.
+const char* fact_part(const event_structure* f, const char* fact_details::*part);
+/// "aged 78" from the fact's AGE; "" when it has none.
+const char* fact_age(const event_structure* f);
+/// The value, the kind in brackets, the age, the cause, the address and the
+/// notes of a fact, "; " between them: "Vicar (Parish); aged 40".
+const char* fact_details_text(const event_structure* f);
+/// "died aged 78" from the AGE of r's death or from its birth and death
+/// dates; "" when they do not tell it.
+const char* death_age(const individual_record* r);
+/// The sources cited on the page of r (the page's individual), one entry
+/// per source in the order they are first cited; null for anyone else.
+struct xref* cited_sources(const individual_record* r);
+/// The page's citations of the source of an entry of cited_sources.
+struct xref* citation_group(const struct xref* x);
+/// "2" for the only citation of the page's second source, "2a", "2b" ...
+/// when it is cited several times; "" for a citation not on the page.
+const char* citation_mark(const struct xref* x);
+/// A part of what a citation (or a copy of one made for the page) says.
+const char* citation_part(const struct xref* x, const char* citation_detail::*part);
+/// The citation's QUAY in words.
+const char* citation_quality(const struct xref* x);
+/// The citation a copy made for the page stands for; x itself otherwise.
+const struct xref* original_citation(const struct xref* x);
+/// Notes that copy, made for this page, stands for original.
+void note_citation_copy(const struct xref* copy, const struct xref* original);
+
 /// Draws r's ancestors, depth generations back, as nested boxes: each known
 /// person linked and labelled with name and life span, each unknown one an
 /// empty box.

@@ -14,6 +14,7 @@ struct search_person {
   std::string name;
   std::string life_span;
   std::string url;
+  std::string other_names;  // found by the search, not shown in its results
 };
 
 /// A file of the search data: its name in the search folder and its text.

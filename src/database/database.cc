@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ascii.h"
 #include "helpers.h"
 #include "privacy.h"
 #include "settings.h"
+#include "thread_own.h"
 #include "utf8.h"
 
 namespace treeweft {
@@ -54,19 +56,58 @@ struct list_ends {
   note_structure* notes = nullptr;
   event_structure* events = nullptr;
   external_id* exids = nullptr;
+  event_structure* facts = nullptr;
 };
 
-// SOUR, NOTE and event lines mean the same in individuals and families.
+// SOUR, NOTE, event and other fact lines mean the same in individuals and
+// families; an event is a fact too. False for a line of none of these.
 template <typename R>
-void process_shared_line(R* r, list_ends& ends, node* c, int16_t code) {
+bool process_shared_line(R* r, list_ends& ends, node* c, int16_t code, bool family) {
   if (code == TAG_SOUR) {
     if (is_void_pointer(c))
-      return;
+      return true;
     append(r->sources, ends.sources, process_xref(c));
   } else if (code == TAG_NOTE) {
     append(r->notes, ends.notes, process_note(c));
   } else if (is_event_tag(code)) {
-    append(r->events, ends.events, process_event(c));
+    event_structure* event = process_event(c);
+    append(r->events, ends.events, event);
+    add_fact(r->facts, ends.facts, c, process_fact(c, event, fact_word_of(tag_word(c))));
+  } else if (uint8_t word = fact_word(tag_word(c), family)) {
+    add_fact(r->facts, ends.facts, c, process_fact(c, nullptr, word));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The NAME lines of the individual being built: the first under -m, the
+// last otherwise, is its name; the others are listed as its other names,
+// and the names of ALIA lines (a chain of facts) after them.
+void take_names(individual_record* r, const std::vector<node*>& lines, event_structure* aliases) {
+  event_structure* head = nullptr;
+  event_structure* last = nullptr;
+  auto add = [&](event_structure* name) {
+    (last ? last->next_fact : head) = name;
+    last = name;
+  };
+  if (!lines.empty()) {
+    const size_t shown = settings.modern ? 0 : lines.size() - 1;
+    r->personal_name = process_name(lines[shown]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      event_structure* name = i == shown
+                                  ? process_name_fact(lines[i], r->personal_name, true)
+                                  : process_name_fact(lines[i], process_name(lines[i]), false);
+      if (name)
+        add(name);
+    }
+  }
+  if (aliases)
+    add(aliases);
+  if (head) {
+    if (!r->extras)
+      r->extras = db.extras.make();
+    r->extras->other_names = head;
   }
 }
 
@@ -171,16 +212,22 @@ void process_individual_record(node* np) {
   individual_record* r = start_record(db.individuals, np, record_kind::individual);
   db.all_individuals.push_back(r);
   list_ends ends;
+  thread_local constinit std::vector<node*>* own_names = nullptr;
+  std::vector<node*>& names = thread_own(own_names);
+  names.clear();
+  event_structure* last_association = nullptr;
+  event_structure *aliases = nullptr, *last_alias = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
     int16_t code = code_of(c);
     if ((code == TAG_FAMS || code == TAG_FAMC) && is_void_pointer(c))
       continue;
     switch (code) {
     case TAG_NAME:
-      r->personal_name = process_name(c);
+      names.push_back(c);
       break;
     case TAG_TITL:
       extras_of(r).title = c->rest;
+      process_shared_line(r, ends, c, code, false);
       break;
     case TAG_SEX:
       if (c->rest[0] == 'M' || c->rest[0] == 'F')
@@ -202,18 +249,35 @@ void process_individual_record(node* np) {
       append(r->famc, ends.famc, process_xref(c));
       break;
     default:
-      if (c->tag_index == uid_tag_index && !uid_of(r) && *c->rest)
-        extras_of(r).uid = c->rest;
-      if (c->tag_index == exid_tag_index && *c->rest)
-        append(extras_of(r).exids, ends.exids, process_external_id(c));
-      process_shared_line(r, ends, c, code);
+      if (c->tag_index == uid_tag_index) {
+        if (!uid_of(r) && *c->rest)
+          extras_of(r).uid = c->rest;
+      } else if (c->tag_index == exid_tag_index) {
+        if (*c->rest)
+          append(extras_of(r).exids, ends.exids, process_external_id(c));
+      } else if (process_shared_line(r, ends, c, code, false)) {
+      } else if (tag_word(c) == "ASSO" || tag_word(c) == "ALIA") {
+        event_structure* a = process_association(c);
+        if (!a) {
+        } else if (a->word == fact_word_of("NAME")) {
+          (last_alias ? last_alias->next_fact : aliases) = a;  // ALIA with a name
+          last_alias = a;
+        } else {
+          individual_extras& x = extras_of(r);
+          (last_association ? last_association->next_fact : x.associations) = a;
+          last_association = a;
+        }
+      } else if (tag_word(c) != "RESN") {
+        count_not_shown(c);
+      }
       break;
     }
   }
   if (sort_date_seen) {
-    order_by_sort_dates(r->events, np);
+    order_by_sort_dates(r->events, r->facts, np);
     sort_date_seen = false;
   }
+  take_names(r, names, aliases);
 }
 
 void process_family_record(node* np) {
@@ -248,12 +312,13 @@ void process_family_record(node* np) {
       r->refn = c->rest;
       break;
     default:
-      process_shared_line(r, ends, c, code);
+      if (!process_shared_line(r, ends, c, code, true) && tag_word(c) != "RESN")
+        count_not_shown(c);
       break;
     }
   }
   if (sort_date_seen) {
-    order_by_sort_dates(r->events, np);
+    order_by_sort_dates(r->events, r->facts, np);
     sort_date_seen = false;
   }
 }
@@ -280,16 +345,13 @@ void process_source_record(node* np) {
   source_record* r = start_record(db.sources, np, record_kind::source);
   db.all_sources.push_back(r);
   r->text = np->rest;
+  read_source_texts(r, np);
   continuation* last = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
     if (!is_source_text_tag(code_of(c)))
       continue;
     if (code_of(c) == TAG_TITL)
       r->title = c->rest;
-    else if (code_of(c) == TAG_AUTH)
-      r->author = c->rest;
-    else if (code_of(c) == TAG_PUBL)
-      r->publication = c->rest;
     else if (code_of(c) == TAG_REPO && settings.modern && !r->repository)
       take_repository(r, c);
     continuation* cont = db.continuations.make();
@@ -386,23 +448,21 @@ xref* process_xref(node* np) {
   extract_xref(np);
   xref* x = db.xrefs.make();
   x->id = np->rest;
-  if (code_of(np) == TAG_SOUR) {
-    const char* page = nullptr;
-    for (node* c = np->children; c; c = c->siblings) {
-      if (code_of(c) == TAG_PAGE)
-        page = c->rest;
-    }
-    if (page)
-      db.citation_pages.emplace(x, page);
-  }
+  if (code_of(np) == TAG_SOUR)
+    read_citation(x, np);
   return x;
 }
 
-const char* page_of(const xref* citation) {
-  if (db.citation_pages.empty())
+const citation_detail* detail_of(const xref* citation) {
+  if (db.citations.empty())
     return nullptr;
-  auto it = db.citation_pages.find(citation);
-  return it == db.citation_pages.end() ? nullptr : it->second;
+  auto it = db.citations.find(citation);
+  return it == db.citations.end() ? nullptr : &it->second;
+}
+
+const char* page_of(const xref* citation) {
+  const citation_detail* d = detail_of(citation);
+  return d ? d->page : nullptr;
 }
 
 void extract_xref(node* np) {

@@ -62,11 +62,32 @@ const char* date_with_phrase(const node* date);
 /// Set when an event line has an SDATE line under it: its record's events
 /// are then put in date order once all are read.
 extern bool sort_date_seen;
-/// The events of list, built from the lines of np, put in the order of
-/// their SDATE (or, without one, DATE) lines: the dated among the places
-/// they hold, the others where they are.
-void order_by_sort_dates(event_structure*& list, node* np);
+/// The events, built from the lines of np, and the facts (chained through
+/// next_fact) each put in the order of their SDATE (or, without one, DATE)
+/// lines: the dated among the places they hold, the others where they are.
+void order_by_sort_dates(event_structure*& events, event_structure*& facts, node* np);
 /// An EXID line with its TYPE.
 external_id* process_external_id(node* np);
+
+// Facts (facts.cc).
+/// The entry of the word among the facts, whatever the record; 0 for none.
+uint8_t fact_word_of(std::string_view word);
+/// Counts the line for the "Not shown" line, under -m.
+void count_not_shown(const node* np);
+/// The fact of line np: event when the line made one, else a new one; its
+/// details read from the sub-lines.
+event_structure* process_fact(node* np, event_structure* event, uint8_t word);
+/// Appends fact to the fact list head..last unless np is restricted under
+/// -l; false when it is not added.
+bool add_fact(event_structure*& head, event_structure*& last, node* np, event_structure* fact);
+/// A NAME line as a fact (value: the name as stored); with nickname_only,
+/// the fact of its NICK and citations, or null when it has neither.
+event_structure* process_name_fact(node* np, const name_structure* name, bool nickname_only);
+/// An ASSO or ALIA line as a fact; null when it names nobody.
+event_structure* process_association(node* np);
+/// Keeps what a SOUR citation line says besides its source.
+void read_citation(struct xref* x, const node* np);
+/// The whole TITL, AUTH and PUBL texts of a source record.
+void read_source_texts(source_record* r, const node* np);
 
 }  // namespace treeweft

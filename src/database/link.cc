@@ -65,6 +65,19 @@ void resolve_notes(note_structure* note) {
   }
 }
 
+// The references of a list of facts chained through next_fact. An event's
+// citations are resolved with the event list; the others here, once.
+void resolve_facts(event_structure* f) {
+  for (; f; f = f->next_fact) {
+    if (!f->tag || !is_event_tag(f->tag->value))
+      resolve_sources(f->sources);
+    if (f->details) {
+      resolve_notes(f->details->notes);
+      resolve_individuals(f->details->person);
+    }
+  }
+}
+
 // The references of a record other than its notes.
 void resolve_references(individual_record* r) {
   resolve_families(r->fams);
@@ -72,6 +85,11 @@ void resolve_references(individual_record* r) {
   resolve_sources(r->sources);
   for (event_structure* e = r->events; e; e = e->next)
     resolve_sources(e->sources);
+  resolve_facts(r->facts);
+  if (r->extras) {
+    resolve_facts(r->extras->other_names);
+    resolve_facts(r->extras->associations);
+  }
 }
 
 void resolve_references(family_record* r) {
@@ -81,6 +99,7 @@ void resolve_references(family_record* r) {
   resolve_sources(r->sources);
   for (event_structure* e = r->events; e; e = e->next)
     resolve_sources(e->sources);
+  resolve_facts(r->facts);
 }
 
 // Bytes of a surname compare as signed chars: 128 to 255 before 0 to 127.

@@ -260,9 +260,11 @@ void redact_individual(individual_record* r) {
     r->extras->title = r->extras->refn = r->extras->rfn = r->extras->afn = nullptr;
     r->extras->uid = nullptr;  // the same in every export: it would name the person
     r->extras->exids = nullptr;
+    r->extras->other_names = r->extras->associations = nullptr;
   }
   r->notes = nullptr;
   r->events = nullptr;
+  r->facts = nullptr;
   r->sources = nullptr;
   switch (settings.privacy) {
   case privacy_mode::surname:
@@ -457,6 +459,7 @@ std::vector<private_person> apply_privacy() {
   for (family_record* f : pass.families) {
     if (has_private_spouse(f)) {
       f->events = nullptr;
+      f->facts = nullptr;
       f->notes = nullptr;
       f->sources = nullptr;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "database.h"
@@ -36,34 +37,51 @@ const char* date_with_phrase(const node* date) {
   return db.texts.copy(joined.data(), joined.size());
 }
 
-void order_by_sort_dates(event_structure*& list, node* np) {
-  std::vector<event_structure*> events;
+namespace {
+
+// The list head (chained through link) in the order of the sort dates
+// when() gives: the dated items among the places they hold, the others
+// where they are.
+template <typename When>
+void order_dated(event_structure*& head, event_structure* event_structure::*link, When when) {
+  std::vector<event_structure*> list;
   std::vector<std::pair<long, event_structure*>> dated;
   std::vector<size_t> dated_places;
-  for (node* c = np->children; c; c = c->siblings) {
-    if (!is_event_tag(code_of(c)) || !c->hook)
-      continue;
-    auto* e = static_cast<event_structure*>(c->hook);
-    const char* when = e->date;
-    for (node* d = c->children; d; d = d->siblings) {
-      if (d->tag_index < 0 && tag_word(d) == "SDATE")
-        when = d->rest;
-    }
-    if (auto key = when ? date_sort_key(when) : std::nullopt) {
+  for (event_structure* e = head; e; e = e->*link) {
+    const char* date = when(e);
+    if (auto key = date ? date_sort_key(date) : std::nullopt) {
       dated.emplace_back(*key, e);
-      dated_places.push_back(events.size());
+      dated_places.push_back(list.size());
     }
-    events.push_back(e);
+    list.push_back(e);
   }
   std::ranges::stable_sort(dated, {}, &std::pair<long, event_structure*>::first);
   for (size_t i = 0; i < dated.size(); ++i)
-    events[dated_places[i]] = dated[i].second;
-  event_structure** link = &list;
-  for (event_structure* e : events) {
-    *link = e;
-    link = &e->next;
+    list[dated_places[i]] = dated[i].second;
+  event_structure** next = &head;
+  for (event_structure* e : list) {
+    *next = e;
+    next = &(e->*link);
   }
-  *link = nullptr;
+  *next = nullptr;
+}
+
+}  // namespace
+
+void order_by_sort_dates(event_structure*& events, event_structure*& facts, node* np) {
+  std::unordered_map<const void*, const char*> sort_dates;
+  for (node* c = np->children; c; c = c->siblings) {
+    for (node* d = c->hook ? c->children : nullptr; d; d = d->siblings) {
+      if (d->tag_index < 0 && tag_word(d) == "SDATE")
+        sort_dates[c->hook] = d->rest;
+    }
+  }
+  auto when = [&](const event_structure* e) {
+    auto it = sort_dates.find(e);
+    return it != sort_dates.end() ? it->second : e->date;
+  };
+  order_dated(events, &event_structure::next, when);
+  order_dated(facts, &event_structure::next_fact, when);
 }
 
 external_id* process_external_id(node* np) {

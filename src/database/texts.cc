@@ -45,6 +45,28 @@ class text_mover {
     }
   }
 
+  // Facts chained through next_fact; the events among them were moved
+  // already and stay where they went.
+  void move_facts(event_structure* fact) {
+    for (; fact; fact = fact->next_fact) {
+      move(fact->date);
+      if (fact->place)
+        move(fact->place->name);
+      if (fact_details* d = fact->details) {
+        move(d->value);
+        move(d->type);
+        move(d->age);
+        move(d->husband_age);
+        move(d->wife_age);
+        move(d->cause);
+        move(d->address);
+        move(d->nick);
+        move(d->relation);
+        move_notes(d->notes);
+      }
+    }
+  }
+
  private:
   bool in_buffers(const char* p) const {
     // The last buffer that starts at or before p.
@@ -68,11 +90,14 @@ void move_individual(text_mover& mover, individual_record* r) {
       mover.move(e->id);
       mover.move(e->type);
     }
+    mover.move_facts(x->other_names);
+    mover.move_facts(x->associations);
   }
   if (r->personal_name)
     mover.move(r->personal_name->name);
   mover.move_notes(r->notes);
   mover.move_events(r->events);
+  mover.move_facts(r->facts);
 }
 
 void move_family(text_mover& mover, family_record* f) {
@@ -80,12 +105,14 @@ void move_family(text_mover& mover, family_record* f) {
   mover.move(f->refn);
   mover.move_notes(f->notes);
   mover.move_events(f->events);
+  mover.move_facts(f->facts);
 }
 
 void move_source(text_mover& mover, source_record* s) {
   mover.move(s->xref);
   mover.move(s->text);
   mover.move(s->title);
+  mover.move(s->full_title);
   mover.move(s->author);
   mover.move(s->publication);
   mover.move(s->call_number);
@@ -108,8 +135,12 @@ void keep_texts_only() {
     mover.move(r->name);
     mover.move(r->address);
   }
-  for (auto& [citation, page] : db.citation_pages)
-    mover.move(page);
+  for (auto& [citation, detail] : db.citations) {
+    mover.move(detail.page);
+    mover.move(detail.text);
+    mover.move(detail.date);
+    mover.move(detail.quality);
+  }
   for (auto& [family, phrases] : db.child_phrases) {
     for (continuation* c = phrases; c; c = c->next)
       mover.move(c->text);

@@ -1,4 +1,5 @@
 // The run sequence: banner, options, reading, records, numbering and output.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -105,6 +107,29 @@ void print_statistics() {
   fputs("\n", stderr);
 }
 
+// Under -m: the tags of the lines that no page shows, most first, so that
+// what a file holds and the site leaves out is said.
+void print_not_shown() {
+  if (db.not_shown.empty())
+    return;
+  std::vector<std::pair<std::string_view, long>> counts(db.not_shown.begin(), db.not_shown.end());
+  std::ranges::sort(counts, [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  constexpr size_t shown = 20;  // a file of endless made-up tags gets one line
+  std::string line = "Not shown:";
+  for (size_t i = 0; i < counts.size() && i < shown; ++i) {
+    line += i ? ", " : " ";
+    line += std::to_string(counts[i].second);
+    line += ' ';
+    line += counts[i].first;
+  }
+  if (counts.size() > shown)
+    line += " ...";
+  line += '\n';
+  fputs(line.c_str(), stderr);
+}
+
 // Charts double with each generation: at -p 15 a page holds 65,537 chart
 // lines of about 128 bytes each, some 8 MB. A run whose charts alone would
 // pass 1 GB says so, with its estimate, before it writes anything.
@@ -165,6 +190,7 @@ void prepare_records() {
   forget_building_lists();
   order_individuals(settings.threads);
   print_statistics();
+  print_not_shown();
   if (settings.list_private) {
     for (const private_person& p : private_people)
       fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());

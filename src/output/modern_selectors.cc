@@ -162,7 +162,10 @@ struct xref* citations_of(const individual_record* r) {
   if (made) {
     struct xref* last = nullptr;
     struct xref*& head = it->second;  // a lambda may not capture a structured binding
-    for_each_citation(r, [&](const struct xref* x) { append_copy(l, head, last, x); });
+    for_each_citation(r, [&](const struct xref* x) {
+      append_copy(l, head, last, x);
+      note_citation_copy(last, x);
+    });
   }
   return it->second;
 }

@@ -8,34 +8,60 @@ namespace treeweft {
 
 namespace {
 
-// One row of an events table: the event list is `list`, its subscript `i`,
-// the citation subscript `j`.
-#define EVENT_ROW(list, i, j) \
-  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].READABLEDATE}</td><td>\n"          \
-  PLACE_LINK(list "[" i "].PLACE") "</td><td>\n"                                               \
-  "!RESET " j                                                                                      \
-  "\n"                                                                                             \
-  "!WHILE " list "[" i "].SOURCE[" j                                                               \
-  "]\n"                                                                                            \
-  "<a class=\"cite\" href=\"#source-${" list "[" i "].SOURCE[" j "].NUMBER}\">[${" list "[" i      \
-  "].SOURCE[" j                                                                                    \
-  "].NUMBER}]</a>\n"                                                                               \
-  "!INCREMENT " j                                                                                  \
-  "\n"                                                                                             \
-  "!END\n"                                                                                         \
+// One row of a facts table: the fact list is `list`, its subscript `i`,
+// the citation subscript `j`. Each citation is a mark leading to its entry
+// in the list of sources.
+#define FACT_ROW(list, i, j) \
+  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].DETAILS}</td><td>${" list \
+  "[" i "].READABLEDATE}</td><td>\n" PLACE_LINK(list "[" i "].PLACE") "</td><td>\n"     \
+  "!RESET " j                                                                          \
+  "\n"                                                                                 \
+  "!WHILE " list "[" i "].SOURCE[" j                                                   \
+  "]\n"                                                                                \
+  "<a class=\"cite\" href=\"#source-${" list "[" i "].SOURCE[" j "].MARK}\">[${" list  \
+  "[" i "].SOURCE[" j                                                                  \
+  "].MARK}]</a>\n"                                                                     \
+  "!INCREMENT " j                                                                      \
+  "\n"                                                                                 \
+  "!END\n"                                                                             \
   "</td></tr>\n"
 
-#define EVENT_TABLE(list, i, j)                                                         \
+#define FACT_TABLE(list, i, j)                                                          \
   "<table class=\"events\">\n"                                                          \
-  "<thead><tr><th>Event</th><th>Date</th><th>Place</th><th>Sources</th></tr></thead>\n" \
+  "<thead><tr><th>Fact</th><th>Details</th><th>Date</th><th>Place</th><th>Sources</th>" \
+  "</tr></thead>\n"                                                                     \
   "<tbody>\n"                                                                           \
   "!RESET " i                                                                           \
   "\n"                                                                                  \
-  "!WHILE " list "[" i "]\n" EVENT_ROW(list, i, j) "!INCREMENT " i                      \
-                                                   "\n"                                 \
-                                                   "!END\n"                             \
-                                                   "</tbody>\n"                         \
-                                                   "</table>\n"
+  "!WHILE " list "[" i "]\n" FACT_ROW(list, i, j) "!INCREMENT " i                       \
+                                                  "\n"                                  \
+                                                  "!END\n"                              \
+                                                  "</tbody>\n"                          \
+                                                  "</table>\n"
+
+// What one citation says, under its source in the list of sources; `cite`
+// is a path to the citation.
+#define CITATION_DETAILS(cite)      \
+  "!IF " cite                       \
+  ".PAGE\n"                         \
+  "<span class=\"page\">${" cite    \
+  ".PAGE}</span>\n"                 \
+  "!ENDIF\n"                        \
+  "!IF " cite                       \
+  ".READABLEDATE\n"                 \
+  "<span class=\"date\">${" cite    \
+  ".READABLEDATE}</span>\n"         \
+  "!ENDIF\n"                        \
+  "!IF " cite                       \
+  ".TEXT\n"                         \
+  "<q>${" cite                      \
+  ".TEXT}</q>\n"                    \
+  "!ENDIF\n"                        \
+  "!IF " cite                       \
+  ".QUALITY\n"                      \
+  "<span class=\"quality\">${" cite \
+  ".QUALITY}</span>\n"              \
+  "!ENDIF\n"
 
 // The children of family `f` that have no record, by their phrases, as
 // plain list items; `j` is the subscript.
@@ -95,17 +121,60 @@ const char* const modern_individual_template =
     "<article class=\"person\" id=\"${@.XREF}\">\n"
     "<h1>${@.FULLNAME}</h1>\n"
     "!IF @.LIFESPAN\n"
-    "<p class=\"life\">${@.LIFESPAN}</p>\n"
+    "<p class=\"life\">${@.LIFESPAN}\n"
+    "!IF @.DEATHAGE\n"
+    "<span class=\"age\">${@.DEATHAGE}</span>\n"
     "!ENDIF\n"
-    "!IF @.TITLE\n"
-    "<p class=\"title\">${@.TITLE}</p>\n"
+    "</p>\n"
+    "!ENDIF\n"
+    "!IF @.NAMES\n"
+    "<ul class=\"names\">\n"
+    "!RESET i\n"
+    "!WHILE @.NAMES[i]\n"
+    "<li>${@.NAMES[i].LABEL}: ${@.NAMES[i].VALUE}\n"
+    "!IF @.NAMES[i].KIND\n"
+    "<span class=\"kind\">(${@.NAMES[i].KIND})</span>\n"
+    "!ENDIF\n"
+    "!IF @.NAMES[i].NICK\n"
+    "<span class=\"nick\">\u201c${@.NAMES[i].NICK}\u201d</span>\n"
+    "!ENDIF\n"
+    "!RESET j\n"
+    "!WHILE @.NAMES[i].SOURCE[j]\n"
+    "<a class=\"cite\" href=\"#source-${@.NAMES[i].SOURCE[j].MARK}\">[${@.NAMES[i].SOURCE[j].MARK}]"
+    "</a>\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</li>\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</ul>\n"
     "!ENDIF\n"
     "!IF @.EXTERNALLINKS\n"
     "<p class=\"external\">Records elsewhere: ${@.EXTERNALLINKS}</p>\n"
     "!ENDIF\n"
     "!INCLUDE @.img\n"
-    "!IF @.EVENT\n"
-    "<h2>Events</h2>\n" EVENT_TABLE("@.EVENT", "i", "j")
+    "!IF @.FACT\n"
+    "<h2>Facts</h2>\n" FACT_TABLE("@.FACT", "i", "j")
+    "!ENDIF\n"
+    "!IF @.ASSOCIATIONS\n"
+    "<h2>Associates</h2>\n"
+    "<ul class=\"people\">\n"
+    "!RESET i\n"
+    "!WHILE @.ASSOCIATIONS[i]\n"
+    "!IF @.ASSOCIATIONS[i].PERSON\n"
+    "<li>${@.ASSOCIATIONS[i].LABEL}: <a href=\"${@.ASSOCIATIONS[i].PERSON.&}\">"
+    "${@.ASSOCIATIONS[i].PERSON.FULLNAME}</a>\n"
+    "!RESET j\n"
+    "!WHILE @.ASSOCIATIONS[i].SOURCE[j]\n"
+    "<a class=\"cite\" href=\"#source-${@.ASSOCIATIONS[i].SOURCE[j].MARK}\">"
+    "[${@.ASSOCIATIONS[i].SOURCE[j].MARK}]</a>\n"
+    "!INCREMENT j\n"
+    "!END\n"
+    "</li>\n"
+    "!ENDIF\n"
+    "!INCREMENT i\n"
+    "!END\n"
+    "</ul>\n"
     "!ENDIF\n"
     "!IF @.FAMC\n"
     "<h2>Parents</h2>\n"
@@ -142,7 +211,7 @@ const char* const modern_individual_template =
     "!IF @.FAMS[i].FAMILY.HASPAGE\n"
     "<p class=\"family-page\"><a href=\"${@.FAMS[i].FAMILY.&}\">Family page</a></p>\n"
     "!ENDIF\n"
-    "!IF @.FAMS[i].FAMILY.EVENT\n" EVENT_TABLE("@.FAMS[i].FAMILY.EVENT", "j", "k")
+    "!IF @.FAMS[i].FAMILY.FACT\n" FACT_TABLE("@.FAMS[i].FAMILY.FACT", "j", "k")
     "!ENDIF\n"
     "!IF @.FAMS[i].FAMILY.CHILDREN\n"
     "<h3>Children</h3>\n"
@@ -170,35 +239,48 @@ const char* const modern_individual_template =
     "!IF @.NOTE\n"
     "<h2>Notes</h2>\n" NOTE_PARAGRAPHS("@", "i", "j")
     "!ENDIF\n"
-    "!IF @.CITATIONS\n"
+    "!IF @.SOURCELIST\n"
     "<h2>Sources</h2>\n"
     "<ol class=\"sources\">\n"
     "!RESET i\n"
-    "!WHILE @.CITATIONS[i]\n"
+    "!WHILE @.SOURCELIST[i]\n"
     "<li id=\"source-${i}\">\n"
-    "!IF @.CITATIONS[i].SOURCE.HASPAGE\n"
-    "<a href=\"${@.CITATIONS[i].SOURCE.&}\">\n"
+    "!IF @.SOURCELIST[i].SOURCE.HASPAGE\n"
+    "<a href=\"${@.SOURCELIST[i].SOURCE.&}\">\n"
     "!ENDIF\n"
-    "!IF @.CITATIONS[i].SOURCE.TITLE\n"
-    "<cite>${@.CITATIONS[i].SOURCE.TITLE}</cite>\n"
+    "!IF @.SOURCELIST[i].SOURCE.FULLTITLE\n"
+    "<cite>${@.SOURCELIST[i].SOURCE.FULLTITLE}</cite>\n"
     "!ELSE\n"
-    "!IF @.CITATIONS[i].SOURCE.TEXT\n"
-    "${@.CITATIONS[i].SOURCE.TEXT}\n"
+    "!IF @.SOURCELIST[i].SOURCE.TEXT\n"
+    "${@.SOURCELIST[i].SOURCE.TEXT}\n"
     "!ELSE\n"
     "Source without a title\n"
     "!ENDIF\n"
     "!ENDIF\n"
-    "!IF @.CITATIONS[i].SOURCE.HASPAGE\n"
+    "!IF @.SOURCELIST[i].SOURCE.HASPAGE\n"
     "</a>\n"
     "!ENDIF\n"
-    "!IF @.CITATIONS[i].PAGE\n"
-    "<span class=\"page\">${@.CITATIONS[i].PAGE}</span>\n"
+    "!IF @.SOURCELIST[i].SOURCE.AUTHOR\n"
+    "<span class=\"author\">${@.SOURCELIST[i].SOURCE.AUTHOR}</span>\n"
     "!ENDIF\n"
-    "</li>\n"
-    "!INCREMENT i\n"
-    "!END\n"
-    "</ol>\n"
+    "!IF @.SOURCELIST[i].SOURCE.PUBLICATION\n"
+    "<span class=\"publication\">${@.SOURCELIST[i].SOURCE.PUBLICATION}</span>\n"
     "!ENDIF\n"
+    "!IF @.SOURCELIST[i].GROUP.NEXT\n"
+    "<ol class=\"citations\">\n"
+    "!RESET j\n"
+    "!WHILE @.SOURCELIST[i].GROUP[j]\n"
+    "<li id=\"source-${@.SOURCELIST[i].GROUP[j].MARK}\">\n" CITATION_DETAILS(
+        "@.SOURCELIST[i].GROUP[j]") "</li>\n"
+                                    "!INCREMENT j\n"
+                                    "!END\n"
+                                    "</ol>\n"
+                                    "!ELSE\n" CITATION_DETAILS("@.SOURCELIST[i]") "!ENDIF\n"
+                                                                                  "</li>\n"
+                                                                                  "!INCREMENT i\n"
+                                                                                  "!END\n"
+                                                                                  "</ol>\n"
+                                                                                  "!ENDIF\n"
     "<h2>Ancestors</h2>\n"
     "!CHART @\n"
     "!INCLUDE @.inc\n"

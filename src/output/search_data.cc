@@ -249,8 +249,18 @@ search_files make_search_files(const std::vector<search_person>& people) {
   search_files files;
   std::map<std::string, std::vector<unsigned long>> postings;
   for (size_t id = 0; id < people.size(); ++id) {
-    for (const std::string& w : search_words(people[id].name))
-      postings[w].push_back(id);
+    std::vector<std::string> found = search_words(people[id].name);
+    if (!people[id].other_names.empty()) {
+      for (std::string& w : search_words(people[id].other_names))
+        found.push_back(std::move(w));
+      std::sort(found.begin(), found.end());
+      found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
+    for (const std::string& w : found) {
+      std::vector<unsigned long>& ids = postings[w];
+      if (ids.empty() || ids.back() != id)  // a word the name holds twice
+        ids.push_back(id);
+    }
   }
   std::vector<word_list> words;
   words.reserve(postings.size());

@@ -66,6 +66,10 @@ inline void set_markup_or_nothing(std::string markup) {
   else
     set_markup(std::move(markup));
 }
+inline void set_fact(event_structure* r) {
+  interp.current_value.event = r;
+  interp.current_type = T_FACT;
+}
 inline void set(const place_page* r) {
   interp.current_value.placepage = r;
   interp.current_type = T_PLACEPAGE;

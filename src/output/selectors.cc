@@ -12,6 +12,7 @@
 #include "privacy.h"
 #include "selector_table.h"
 #include "site_pages.h"
+#include "privacy.h"
 
 namespace treeweft {
 
@@ -62,6 +63,12 @@ individual_record* mother(const individual_record* r) {
   return e ? e->mother : mother_of(r);
 }
 
+// The individual an association names; none when it has no page to link.
+individual_record* linked_person(const event_structure* f) {
+  individual_record* r = person(f && f->details ? f->details->person : nullptr);
+  return is_omitted(r) ? nullptr : r;
+}
+
 // INDIV, FAMILY and SOURCE read the target only as the kind the list holds.
 bool leads_to(xref_kind kind) {
   return interp.current_xref_kind == kind;
@@ -95,6 +102,13 @@ const selector<individual_record> indiv_selectors[] = {
     {"ROOTPATH", [](individual_record* r) { set(path_to_top(r)); }},
     {"EXTERNALLINKS", [](individual_record* r) { set_markup_or_nothing(external_links(r)); }},
     {"PUBLIC", [](individual_record* r) { set_integer(is_public_person(r)); }},
+    {"FACT", [](individual_record* r) { set_fact(r ? r->facts : nullptr); }},
+    {"NAMES",
+     [](individual_record* r) { set_fact(r && r->extras ? r->extras->other_names : nullptr); }},
+    {"ASSOCIATIONS",
+     [](individual_record* r) { set_fact(r && r->extras ? r->extras->associations : nullptr); }},
+    {"SOURCELIST", [](individual_record* r) { set(cited_sources(r), xref_kind::source); }},
+    {"DEATHAGE", [](individual_record* r) { set(death_age(r)); }},
 };
 
 const selector<family_record> family_selectors[] = {
@@ -112,6 +126,7 @@ const selector<family_record> family_selectors[] = {
     {"HASPAGE", [](family_record* r) { set_integer(page_of_family(r) != nullptr); }},
     {"PARTNERNAMES", [](family_record* r) { set(partner_names(r)); }},
     {"PUBLICCHILDREN", [](family_record* r) { set(public_children(r), xref_kind::individual); }},
+    {"FACT", [](family_record* r) { set_fact(r ? r->facts : nullptr); }},
 };
 
 const selector<event_structure> event_selectors[] = {
@@ -139,6 +154,7 @@ const selector<source_record> source_selectors[] = {
     {"TEXT", [](source_record* r) { set(r ? r->text : nullptr); }},
     {"CONT", [](source_record* r) { set(r ? r->cont : nullptr); }},
     {"TITLE", [](source_record* r) { set(r ? r->title : nullptr); }},
+    {"FULLTITLE", [](source_record* r) { set(r ? r->full_title : nullptr); }},
     {"AUTHOR", [](source_record* r) { set(r ? r->author : nullptr); }},
     {"PUBLICATION", [](source_record* r) { set(r ? r->publication : nullptr); }},
     {"HASPAGE", [](source_record* r) { set_integer(page_of_source(r) != nullptr); }},
@@ -172,8 +188,36 @@ const selector<struct xref> xref_selectors[] = {
     {"SOURCE",
      [](struct xref* r) { set(r && leads_to(xref_kind::source) ? r->pointer.source : nullptr); }},
     {"NEXT", [](struct xref* r) { set(r ? r->next : nullptr, interp.current_xref_kind); }},
-    {"PAGE", [](struct xref* r) { set(r ? page_of(r) : nullptr); }},
+    {"PAGE", [](struct xref* r) { set(r ? page_of(original_citation(r)) : nullptr); }},
     {"NUMBER", [](struct xref* r) { set_integer(static_cast<int16_t>(citation_number(r))); }},
+    {"TEXT", [](struct xref* r) { set(citation_part(r, &citation_detail::text)); }},
+    {"DATE", [](struct xref* r) { set(citation_part(r, &citation_detail::date)); }},
+    {"READABLEDATE",
+     [](struct xref* r) { set(readable_date_text(citation_part(r, &citation_detail::date))); }},
+    {"QUALITY", [](struct xref* r) { set(citation_quality(r)); }},
+    {"GROUP", [](struct xref* r) { set(citation_group(r), xref_kind::source); }},
+    {"MARK", [](struct xref* r) { set(citation_mark(r)); }},
+};
+
+const selector<event_structure> fact_selectors[] = {
+    {"TAG", [](event_structure* r) { set(r ? fact_word_text(r->word) : nullptr); }},
+    {"LABEL", [](event_structure* r) { set(fact_label(r)); }},
+    {"KIND", [](event_structure* r) { set(fact_kind(r)); }},
+    {"VALUE", [](event_structure* r) { set(fact_value(r)); }},
+    {"TYPE", [](event_structure* r) { set(fact_part(r, &fact_details::type)); }},
+    {"DATE", [](event_structure* r) { set(r ? r->date : nullptr); }},
+    {"READABLEDATE", [](event_structure* r) { set(readable_date_text(r ? r->date : nullptr)); }},
+    {"PLACE", [](event_structure* r) { set(r ? r->place : nullptr); }},
+    {"AGE", [](event_structure* r) { set(fact_age(r)); }},
+    {"CAUSE", [](event_structure* r) { set(fact_part(r, &fact_details::cause)); }},
+    {"ADDRESS", [](event_structure* r) { set(fact_part(r, &fact_details::address)); }},
+    {"NICK", [](event_structure* r) { set(fact_part(r, &fact_details::nick)); }},
+    {"RELATION", [](event_structure* r) { set(fact_part(r, &fact_details::relation)); }},
+    {"NOTE", [](event_structure* r) { set(r && r->details ? r->details->notes : nullptr); }},
+    {"SOURCE", [](event_structure* r) { set(r ? r->sources : nullptr, xref_kind::source); }},
+    {"PERSON", [](event_structure* r) { set(linked_person(r)); }},
+    {"NEXT", [](event_structure* r) { set_fact(r ? r->next_fact : nullptr); }},
+    {"DETAILS", [](event_structure* r) { set(fact_details_text(r)); }},
 };
 
 const selector<index_node> index_selectors[] = {
@@ -237,6 +281,8 @@ void with_selectors(record_type type, Act act) {
                "Unrecognized selector applied to repository record");
   case T_FIGURE:
     return act(figure_selectors(), &value::figure, "Unrecognized selector applied to figure");
+  case T_FACT:
+    return act(fact_selectors, &value::event, "Unrecognized selector applied to fact");
   default:
     return;
   }
@@ -341,6 +387,8 @@ bool test_value(const value& v, record_type type) {
     return v.repository;
   case T_FIGURE:
     return v.figure;
+  case T_FACT:
+    return v.event;
   }
   return false;
 }

@@ -79,6 +79,9 @@ ul.people li, ol.people li, ul.index li { margin: .15rem 0; }
 ol.sources li:target { background: var(--target); }
 .page::before { content: "("; }
 .page::after { content: ")"; }
+ol.citations { list-style-type: lower-alpha; padding-left: 1.5rem; }
+ol.sources .author::before, ol.sources .publication::before { content: ", "; }
+ol.sources q, ol.sources .quality, ol.sources .date { display: inline-block; margin-right: .4rem; }
 section.family { margin-top: 1rem; }
 p.note { white-space: normal; }
 p.count { font-size: 1.15rem; color: var(--muted); }
@@ -430,6 +433,23 @@ std::string search_script_text() {
   return js;
 }
 
+namespace {
+
+// The person's other names and nicknames, for the search to find.
+std::string other_names_of(const individual_record* r) {
+  std::string names;
+  for (const event_structure* f = r->extras ? r->extras->other_names : nullptr; f;
+       f = f->next_fact) {
+    names += ' ';
+    names += fact_value(f);
+    names += ' ';
+    names += fact_part(f, &fact_details::nick);
+  }
+  return names;
+}
+
+}  // namespace
+
 bool write_site_assets() {
   bool ok = write_site_file("style.css", style_css);
   ok = write_site_file("search.htm", search_page_text()) && ok;
@@ -446,7 +466,8 @@ void prepare_search_data() {
   for (individual_record* r : db.all_individuals) {
     if (!r->serial || is_private(r))
       continue;
-    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true)});
+    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true),
+                      other_names_of(r)});
   }
   prepared_search = make_search_files(people);
 }

@@ -285,6 +285,20 @@ async function pageKinds(page, dir, shots) {
   }
 }
 
+// A person's page of a corpus file as a reader sees it: each text must be
+// there. Skipped when the corpus is absent.
+function checkCorpusPage(dir, heading, texts, markup) {
+  for (const file of pagesOf(dir)) {
+    const html = fs.readFileSync(file, "utf8");
+    if (!html.includes(`<h1>${heading}</h1>`)) continue;
+    const text = html.replace(/<[^>]*>/g, " ").replace(/\s+/g, " ");
+    for (const want of texts) if (!text.includes(want)) fail(`${file}: the page of ${heading} does not show "${want}"`);
+    for (const want of markup) if (!html.includes(want)) fail(`${file}: the page of ${heading} lacks ${want}`);
+    return;
+  }
+  fail(`${dir}: no page of ${heading}`);
+}
+
 const family = makeSite("family", ["-m", path.join(here, "fixtures", "family.ged")]);
 const royal92 = path.join(here, "..", "..", "..", "shared", "corpus", "royal92.ged");
 const royal = fs.existsSync(royal92) ? makeSite("royal", ["-m", "-q", "-y", "2026", royal92]) : null;
@@ -292,6 +306,25 @@ if (!royal) console.log("no corpus beside the checkout: royal92.ged not searched
 const german = makeSite("german", ["-m", "-I", "de", path.join(here, "fixtures", "family.ged")]);
 const french = makeSite("french", ["-m", "-I", "fr", path.join(here, "fixtures", "family.ged")]);
 const deep = makeSite("deep", ["-m", "-p", "4", "-w", "3", path.join(here, "fixtures", "family.ged")]);
+const corpus = path.join(here, "..", "..", "..", "shared", "corpus");
+const sites = [family, deep, german];
+const tortureFile = path.join(corpus, "TGC551LF.ged");
+if (fs.existsSync(tortureFile)) {
+  const torture = makeSite("torture", ["-m", tortureFile]);
+  sites.push(torture);
+  // Occupations with their details, and the pages of the citations.
+  checkCorpusPage(
+    torture,
+    "Joseph Tag TORTURE",
+    [
+      "Occupation Occupation (OCCU); aged 40; Need for money; Work address line 1, Work address line 2",
+      "Occupation Another occupation (OCCU); Occupation attribute note.",
+      "Also known as: Joe (nickname)",
+      "Everything You Every Wanted to Know about GEDCOM Tags",
+    ],
+    ['<span class="page">42</span>', '<a class="cite" href="#source-1ab">[1ab]</a>', 'id="source-1ab"'],
+  );
+}
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
@@ -302,7 +335,7 @@ let tidyChecked = true;
 try {
   const page = await browser.newPage();
   page.on("pageerror", (e) => fail(`script error on ${page.url()}: ${e.message}`));
-  for (const dir of [family, deep, german]) {
+  for (const dir of sites) {
     for (const file of pagesOf(dir)) {
       await checkWidths(page, file);
       await checkLinks(page, file);

@@ -113,7 +113,7 @@ refuse_text dates-m "5460–" "(1850" "(11" "(4"
 refuse_raw_words dates-m
 order=$(tr -d '\n' <"$(grep -l 'Ada WHITBY' "$tmp"/dates-m/p/*/*.htm)" |
   grep -o '<tr><td>[A-Z][a-z]*</td>' | sed 's/<[^>]*>//g' | tr '\n' ' ')
-[ "$order" = "Birth Christening Emigration Death Burial " ] ||
+[ "$order" = "Birth Christening Residence Emigration Death Burial " ] ||
   fail "the events are not in the order of their SDATE and DATE lines: $order"
 
 # The remaining raw forms of older files in words too.

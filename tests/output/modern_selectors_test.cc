@@ -56,7 +56,7 @@ TEST_F(ModernSelectors, CitationsAreNumberedInPageOrder) {
   // A second citation of the same source, on John's birth, with a page.
   struct xref* cite = db.xrefs.make();
   cite->pointer.source = f->source;
-  db.citation_pages[cite] = "folio 7";
+  db.citations[cite].page = "folio 7";
   f->john->events->sources = cite;
   struct xref* marriage_cite = db.xrefs.make();
   f->first_family->events->sources = marriage_cite;  // names no record
