@@ -12,7 +12,6 @@
 #include "privacy.h"
 #include "selector_table.h"
 #include "site_pages.h"
-#include "privacy.h"
 
 namespace treeweft {
 
