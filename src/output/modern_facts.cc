@@ -9,6 +9,7 @@
 
 #include "ascii.h"
 #include "interpret.h"
+#include "labels.h"
 #include "modern.h"
 #include "page_memory.h"
 #include "page_words.h"
@@ -18,9 +19,12 @@ namespace treeweft {
 
 namespace {
 
+// The word of key in the site's language; fallback when the table has none.
 const char* word_or(std::string_view key, const char* fallback) {
   const char* w = page_word(key);
-  return w ? w : fallback;
+  // The language tables hold their texts until the run ends, each ended by
+  // a NUL; an English text comes back as it was given.
+  return w ? translated(w).data() : fallback;
 }
 
 std::string lower(std::string_view s) {

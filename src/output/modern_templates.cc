@@ -11,32 +11,34 @@ namespace {
 // One row of a facts table: the fact list is `list`, its subscript `i`,
 // the citation subscript `j`. Each citation is a mark leading to its entry
 // in the list of sources.
-#define FACT_ROW(list, i, j) \
-  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i "].DETAILS}</td><td>${" list \
-  "[" i "].READABLEDATE}</td><td>\n" PLACE_LINK(list "[" i "].PLACE") "</td><td>\n"     \
-  "!RESET " j                                                                          \
-  "\n"                                                                                 \
-  "!WHILE " list "[" i "].SOURCE[" j                                                   \
-  "]\n"                                                                                \
-  "<a class=\"cite\" href=\"#source-${" list "[" i "].SOURCE[" j "].MARK}\">[${" list  \
-  "[" i "].SOURCE[" j                                                                  \
-  "].MARK}]</a>\n"                                                                     \
-  "!INCREMENT " j                                                                      \
-  "\n"                                                                                 \
-  "!END\n"                                                                             \
-  "</td></tr>\n"
+#define FACT_ROW(list, i, j)                                                               \
+  "<tr><td>${" list "[" i "].LABEL}</td><td>${" list "[" i                                 \
+  "].READABLEDATE}</td><td>\n" PLACE_LINK(                                                 \
+      list "[" i "].PLACE") "</td><td>${" list "[" i                                       \
+                            "].DETAILS}</td><td>\n"                                        \
+                            "!RESET " j                                                    \
+                            "\n"                                                           \
+                            "!WHILE " list "[" i "].SOURCE[" j                             \
+                            "]\n"                                                          \
+                            "<a class=\"cite\" href=\"#source-${" list "[" i "].SOURCE[" j \
+                            "].MARK}\">[${" list "[" i "].SOURCE[" j                       \
+                            "].MARK}]</a>\n"                                               \
+                            "!INCREMENT " j                                                \
+                            "\n"                                                           \
+                            "!END\n"                                                       \
+                            "</td></tr>\n"
 
-#define FACT_TABLE(list, i, j)                                                          \
-  "<table class=\"events\">\n"                                                          \
-  "<thead><tr><th>Fact</th><th>Details</th><th>Date</th><th>Place</th><th>Sources</th>" \
-  "</tr></thead>\n"                                                                     \
-  "<tbody>\n"                                                                           \
-  "!RESET " i                                                                           \
-  "\n"                                                                                  \
-  "!WHILE " list "[" i "]\n" FACT_ROW(list, i, j) "!INCREMENT " i                       \
-                                                  "\n"                                  \
-                                                  "!END\n"                              \
-                                                  "</tbody>\n"                          \
+#define FACT_TABLE(list, i, j)                                                           \
+  "<table class=\"events\">\n"                                                           \
+  "<thead><tr><th>Event</th><th>Date</th><th>Place</th><th>Details</th><th>Sources</th>" \
+  "</tr></thead>\n"                                                                      \
+  "<tbody>\n"                                                                            \
+  "!RESET " i                                                                            \
+  "\n"                                                                                   \
+  "!WHILE " list "[" i "]\n" FACT_ROW(list, i, j) "!INCREMENT " i                        \
+                                                  "\n"                                   \
+                                                  "!END\n"                               \
+                                                  "</tbody>\n"                           \
                                                   "</table>\n"
 
 // What one citation says, under its source in the list of sources; `cite`
@@ -154,7 +156,7 @@ const char* const modern_individual_template =
     "!ENDIF\n"
     "!INCLUDE @.img\n"
     "!IF @.FACT\n"
-    "<h2>Facts</h2>\n" FACT_TABLE("@.FACT", "i", "j")
+    "<h2>Events</h2>\n" FACT_TABLE("@.FACT", "i", "j")
     "!ENDIF\n"
     "!IF @.ASSOCIATIONS\n"
     "<h2>Associates</h2>\n"

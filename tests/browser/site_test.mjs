@@ -317,8 +317,8 @@ if (fs.existsSync(tortureFile)) {
     torture,
     "Joseph Tag TORTURE",
     [
-      "Occupation Occupation (OCCU); aged 40; Need for money; Work address line 1, Work address line 2",
-      "Occupation Another occupation (OCCU); Occupation attribute note.",
+      "Occupation 31 December 1997 The place Occupation (OCCU); aged 40; Need for money; Work address line 1, Work address line 2",
+      "Occupation 31 December 1998 The place Another occupation (OCCU); Occupation attribute note.",
       "Also known as: Joe (nickname)",
       "Everything You Every Wanted to Know about GEDCOM Tags",
     ],
