@@ -30,6 +30,7 @@ struct driver_state {
   std::deque<std::string> translated_templates;  // built-in ones in the site's language
   bool stdin_is_terminal = false;                // hints for a person typing commands
   bool stderr_is_terminal = false;
+  bool pedigree_given = false;           // -p was given, which -m's default leaves alone
   bool layout_given = false;             // -n or -d was given, which -k overrides
   bool options_ended_by_dashes = false;  // "--" ended the options: all the rest are files
 };

@@ -62,6 +62,7 @@ enum tag_code : int16_t {
   TAG_IMMI = 330,
   TAG_INDI = 331,
   TAG_MARB = 342,  // CODE RUN MARB..MARS: 342 to 346
+  TAG_MARR = 345,
   TAG_MARS = 346,
   TAG_NAME = 350,
   TAG_NATU = 354,

@@ -97,6 +97,15 @@ void note_citation_copy(const struct xref* copy, const struct xref* original);
 /// empty box.
 void output_ancestor_chart(page_stream& page, individual_record* r, int depth);
 
+/// r's descendants, depth generations down, as a section headed
+/// "Descendants" of nested lists: each family
+/// with the spouse linked and the year of the marriage, its children linked
+/// with their life spans. A person met again is written once more with
+/// "(see above)"; after 500 people the rest are counted. Private people are
+/// left out, and a private r has none. "" when there is nothing to show.
+std::string descendants_markup(individual_record* r, int depth);
+void output_descendants(page_stream& page, individual_record* r, int depth);
+
 struct selector_name;
 /// What resolve_selector gives for name, found once and kept.
 const selector_name& resolved_selector(const char* name);

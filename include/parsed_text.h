@@ -84,6 +84,7 @@ enum class control : uint8_t {
   next,
   pedigree,
   chart,
+  descendants,
   include
 };
 

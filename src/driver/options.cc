@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
 
 void print_help() {
   printf(
@@ -66,6 +66,8 @@ void print_help() {
       " -m\t\t\tThe modern site (implies -u -x -k -l living).\n"
       " -C title\t\tThe modern site's title, on its home page and after each\n"
       "\t\t\tpage's title (default: Family tree, and none after).\n"
+      " -D depth\t\tGenerations of descendants on the modern pages\n"
+      "\t\t\t(default 3 under -m, else 0; 0 means none).\n"
       " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
       "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
@@ -233,6 +235,11 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'p':
       settings.pedigree_depth = static_cast<int16_t>(
           number_in_range('p', 0, 15, "Pedigree chart depth must be between 0 and 15\n"));
+      driver.pedigree_given = true;
+      break;
+    case 'D':
+      settings.descendant_depth = static_cast<int16_t>(
+          number_in_range('D', 0, 99, "Descendant depth must be between 0 and 99\n"));
       break;
     case 's':
       select_individuals(argc, argv);
@@ -335,6 +342,10 @@ void derive_settings() {
     if (settings.privacy == privacy_mode::off)
       settings.privacy = privacy_mode::living;
     settings.stable_names = true;
+    if (!driver.pedigree_given)
+      settings.pedigree_depth = 4;
+    if (settings.descendant_depth < 0)
+      settings.descendant_depth = 3;
     if (!settings.language)
       settings.language = language_of_environment(std::getenv("LC_ALL"), std::getenv("LANG"));
     // One page of the index, the home page: the surname pages take over.
@@ -342,6 +353,8 @@ void derive_settings() {
     use_collation(settings.language);
     use_labels(settings.language);
   }
+  if (settings.descendant_depth < 0)
+    settings.descendant_depth = 0;
   int page_depth = settings.indivs_per_directory != 0 ? 1 : 0;
   if (settings.stable_names) {
     // One file per person, in p/ and a subdirectory of it.

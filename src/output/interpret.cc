@@ -220,6 +220,18 @@ void do_pedigree(const program_step& s, page_stream& out, bool boxes) {
   }
 }
 
+// !DESCENDANTS expr: the descendants of an individual, -D generations down.
+void do_descendants(const program_step& s, page_stream& out) {
+  run_expression(*s.value, out);
+  if (!end_of_line(s) || skipping())
+    return;
+  if (interp.current_type != T_INDIV) {
+    output_error_at(s.at, "Attempt to output descendants for non-individual\n");
+    return;
+  }
+  output_descendants(out, interp.current_value.indiv, settings.descendant_depth);
+}
+
 // The most of one file that an include copies.
 constexpr unsigned long long largest_include = 256ULL << 20;
 
@@ -301,10 +313,18 @@ control find_command(std::string_view name) {
     std::string_view name;
     control command;
   } commands[] = {
-      {"RESET", control::reset}, {"INCREMENT", control::increment}, {"IF", control::if_},
-      {"ELSE", control::else_},  {"ENDIF", control::endif},         {"WHILE", control::while_},
-      {"END", control::end},     {"NEXT", control::next},           {"PEDIGREE", control::pedigree},
-      {"CHART", control::chart}, {"INCLUDE", control::include},
+      {"RESET", control::reset},
+      {"INCREMENT", control::increment},
+      {"IF", control::if_},
+      {"ELSE", control::else_},
+      {"ENDIF", control::endif},
+      {"WHILE", control::while_},
+      {"END", control::end},
+      {"NEXT", control::next},
+      {"PEDIGREE", control::pedigree},
+      {"CHART", control::chart},
+      {"INCLUDE", control::include},
+      {"DESCENDANTS", control::descendants},
   };
   for (const auto& c : commands) {
     if (c.name.size() == name.size() && c.name[0] == name[0] && c.name == name)
@@ -410,6 +430,9 @@ uint32_t obey(parsed_text& p, uint32_t index, page_stream& out) {
     break;
   case control::chart:
     do_pedigree(s, out, true);
+    break;
+  case control::descendants:
+    do_descendants(s, out);
     break;
   case control::include:
     do_include(c, out);

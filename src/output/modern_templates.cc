@@ -285,6 +285,7 @@ const char* const modern_individual_template =
                                                                                   "!ENDIF\n"
     "<h2>Ancestors</h2>\n"
     "!CHART @\n"
+    "!DESCENDANTS @\n"
     "!INCLUDE @.inc\n"
     "</article>\n" PAGE_TAIL;
 

@@ -64,6 +64,7 @@ const char* read_control_step(program_step& s, const char* t) {
   case control::while_:
   case control::pedigree:
   case control::chart:
+  case control::descendants:
     s.value = std::make_unique<expression>();
     interp.template_ = c.operand;
     read_whole_expression(*s.value);

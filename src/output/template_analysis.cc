@@ -141,6 +141,7 @@ struct template_reading {
       return;
     case control::pedigree:
     case control::chart:
+    case control::descendants:
       expression_of(s);
       return;
     case control::else_:

@@ -128,12 +128,12 @@ TEST(TagTables, EnumAgreesWithTable) {
       {"DATE", TAG_DATE}, {"DEAT", TAG_DEAT}, {"DIV", TAG_DIV},   {"DIVF", TAG_DIVF},
       {"EMIG", TAG_EMIG}, {"ENGA", TAG_ENGA}, {"EVEN", TAG_EVEN}, {"FAM", TAG_FAM},
       {"FAMC", TAG_FAMC}, {"FAMS", TAG_FAMS}, {"GRAD", TAG_GRAD}, {"HUSB", TAG_HUSB},
-      {"IMMI", TAG_IMMI}, {"INDI", TAG_INDI}, {"MARB", TAG_MARB}, {"MARS", TAG_MARS},
-      {"NAME", TAG_NAME}, {"NATU", TAG_NATU}, {"NOTE", TAG_NOTE}, {"ORDN", TAG_ORDN},
-      {"PLAC", TAG_PLAC}, {"PROB", TAG_PROB}, {"PUBL", TAG_PUBL}, {"REFN", TAG_REFN},
-      {"REPO", TAG_REPO}, {"RETI", TAG_RETI}, {"RFN", TAG_RFN},   {"SEX", TAG_SEX},
-      {"SOUR", TAG_SOUR}, {"SUBM", TAG_SUBM}, {"TITL", TAG_TITL}, {"WIFE", TAG_WIFE},
-      {"WILL", TAG_WILL},
+      {"IMMI", TAG_IMMI}, {"INDI", TAG_INDI}, {"MARB", TAG_MARB}, {"MARR", TAG_MARR},
+      {"MARS", TAG_MARS}, {"NAME", TAG_NAME}, {"NATU", TAG_NATU}, {"NOTE", TAG_NOTE},
+      {"ORDN", TAG_ORDN}, {"PLAC", TAG_PLAC}, {"PROB", TAG_PROB}, {"PUBL", TAG_PUBL},
+      {"REFN", TAG_REFN}, {"REPO", TAG_REPO}, {"RETI", TAG_RETI}, {"RFN", TAG_RFN},
+      {"SEX", TAG_SEX},   {"SOUR", TAG_SOUR}, {"SUBM", TAG_SUBM}, {"TITL", TAG_TITL},
+      {"WIFE", TAG_WIFE}, {"WILL", TAG_WILL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

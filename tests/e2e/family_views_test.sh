@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The descendants, the timeline and the relationship to a home person on
+# the modern pages, on a family of four generations (Albert, his son
+# Cuthbert, grandsons Edvin and Johan, great-grandson Gustav, and Hilda, a
+# great-granddaughter presumed living), a file whose man is his own
+# grandfather, a cousin marriage and a family of 600 children.
+#   family_views_test.sh PROGRAM   (run from the repository root)
+set -u
+export LC_ALL=C
+prog=$(realpath "$1")
+fixture=$(realpath tests/e2e/family_views/four_generations.ged)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+
+fail() {
+  echo "$1"
+  status=1
+}
+
+# site NAME FILE ARGS...: converts FILE into $tmp/NAME with -m and ARGS.
+site() {
+  local dir=$tmp/$1 file=$2
+  shift 2
+  mkdir "$dir" || exit 1
+  if ! (cd "$dir" && timeout 60 "$prog" -q -y 2000 -m "$@" "$file" >/dev/null 2>"$tmp/stderr"); then
+    echo "conversion of $file with $* failed:"
+    cat "$tmp/stderr"
+    exit 1
+  fi
+}
+
+# section FILE CLASS: the section of that class on a page.
+section() {
+  sed -n "/<section class=\"$2\">/,/<\/section>/p" "$1"
+}
+
+# page SITE XREF: the page of the person.
+page() {
+  echo "$tmp/$1/p/"*"/$(echo "$2" | tr 'A-Z' 'a-z').htm"
+}
+
+# has TEXT WHAT: fails unless the text read from standard input holds TEXT.
+has() {
+  grep -qF -- "$1" || fail "$2: '$1' missing"
+}
+lacks() {
+  ! grep -qF -- "$1" || fail "$2: '$1' present"
+}
+
+site default "$fixture"
+site two "$fixture" -D 2
+site none "$fixture" -D 0
+
+albert=$(page default I1)
+section "$albert" descendants | has 'Gustav BERG</a> <span class="life">(1880–1950)' "default depth"
+section "$albert" descendants | has 'Family with <a href="../../p/c3/i5.htm">Dora LUND</a> <span class="married">Marriage 1849' "spouse and marriage year"
+section "$(page two I1)" descendants | has 'Edvin BERG' "-D 2"
+section "$(page two I1)" descendants | lacks 'Gustav' "-D 2"
+grep -qF 'class="descendants"' "$(page none I1)" && fail "-D 0 writes a section"
+# -m draws four generations of ancestors unless -p says otherwise.
+grep -qF 'Albert BERG' "$(page default I8)" || fail "four generations of ancestors"
+site p2 "$fixture" -p 2
+grep -qF 'Albert BERG' "$(page p2 I8)" && fail "-p 2 is overridden by -m"
+
+# Hilda is presumed living: nothing of hers anywhere.
+for text in Hilda 1985; do
+  grep -rqF -- "$text" "$tmp/default" && fail "the living Hilda shows: '$text'"
+done
+
+# The man who is his own grandfather: the run ends, and he is met again.
+cat >"$tmp/loop.ged" <<'GED'
+0 @A@ INDI
+1 NAME Adam /LOOP/
+1 BIRT
+2 DATE 1800
+1 DEAT
+2 DATE 1860
+1 FAMS @F1@
+1 FAMC @F2@
+0 @B@ INDI
+1 NAME Bert /LOOP/
+1 BIRT
+2 DATE 1801
+1 DEAT
+2 DATE 1861
+1 FAMS @F2@
+1 FAMC @F1@
+0 @F1@ FAM
+1 HUSB @A@
+1 CHIL @B@
+0 @F2@ FAM
+1 HUSB @B@
+1 CHIL @A@
+GED
+site loop "$tmp/loop.ged" -D 20
+section "$(page loop A)" descendants | has 'Adam LOOP</a> (see above)' "own grandfather"
+
+# A cousin marriage: Zoe descends from Ann twice and is written once.
+cat >"$tmp/cousins.ged" <<'GED'
+0 @A@ INDI
+1 NAME Ann /ROOT/
+1 DEAT Y
+1 FAMS @F0@
+0 @S@ INDI
+1 NAME Sven /ROOT/
+1 DEAT Y
+1 FAMC @F0@
+1 FAMS @F1@
+0 @D@ INDI
+1 NAME Disa /ROOT/
+1 DEAT Y
+1 FAMC @F0@
+1 FAMS @F2@
+0 @X@ INDI
+1 NAME Xerxes /ROOT/
+1 DEAT Y
+1 FAMC @F1@
+1 FAMS @F3@
+0 @Y@ INDI
+1 NAME Ylva /ROOT/
+1 DEAT Y
+1 FAMC @F2@
+1 FAMS @F3@
+0 @Z@ INDI
+1 NAME Zoe /ROOT/
+1 DEAT Y
+1 FAMC @F3@
+0 @F0@ FAM
+1 WIFE @A@
+1 CHIL @S@
+1 CHIL @D@
+0 @F1@ FAM
+1 HUSB @S@
+1 CHIL @X@
+0 @F2@ FAM
+1 WIFE @D@
+1 CHIL @Y@
+0 @F3@ FAM
+1 HUSB @X@
+1 WIFE @Y@
+1 CHIL @Z@
+GED
+site cousins "$tmp/cousins.ged"
+[[ $(section "$(page cousins A)" descendants | grep -c 'Zoe ROOT</a>') == 2 ]] ||
+  fail "cousin marriage: Zoe not met twice"
+section "$(page cousins A)" descendants | has 'Zoe ROOT</a> (see above)' "cousin marriage"
+
+# 600 children: 500 are named, the rest counted.
+{
+  echo "0 @P@ INDI"
+  echo "1 NAME Pa /MANY/"
+  echo "1 DEAT Y"
+  echo "1 FAMS @F@"
+  for i in $(seq 1 600); do
+    printf '0 @C%d@ INDI\n1 NAME Child%d /MANY/\n1 DEAT Y\n1 FAMC @F@\n' "$i" "$i"
+  done
+  echo "0 @F@ FAM"
+  echo "1 HUSB @P@"
+  for i in $(seq 1 600); do echo "1 CHIL @C$i@"; done
+} >"$tmp/many.ged"
+site many "$tmp/many.ged"
+section "$(page many P)" descendants | has '<p class="more">and 100 more</p>' "cap"
+section "$(page many P)" descendants | lacks 'Child501<' "cap"
+[[ $(section "$(page many P)" descendants | grep -c '<li><a') == 500 ]] || fail "cap: not 500 named"
+
+exit $status
