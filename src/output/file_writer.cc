@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -292,6 +293,11 @@ void report_link(const std::string& link) {
   file_writer.failed = true;
 }
 
+// Why the folders that could not be made were not, by site path: the
+// reason a file in one of them cannot be created.
+std::mutex unmade_folders_lock;
+std::map<std::string, int> unmade_folders;
+
 // Opens the folder `folder` of the site ("" for the output folder itself)
 // part by part from the output folder, never through a link; with make,
 // the missing parts are made on the way. -1 when it cannot be opened, with
@@ -301,8 +307,11 @@ int open_site_folder(const std::string& folder, bool make, std::string& link) {
   for (size_t start = 0; fd >= 0 && start < folder.size();) {
     size_t slash = std::min(folder.find('/', start), folder.size());
     const std::string part = folder.substr(start, slash - start);
-    if (make)
-      make_folder_in(fd, part);
+    const int error = make ? make_folder_in(fd, part) : 0;
+    if (error && error != EEXIST) {
+      std::lock_guard<std::mutex> hold(unmade_folders_lock);
+      unmade_folders[folder.substr(0, slash)] = error;
+    }
     int next = open_folder_in(fd, part);
     if (next < 0 && is_link_in(fd, part))
       link = folder.substr(0, slash);
@@ -333,6 +342,21 @@ bool folder_is_real(const std::string& path) {
   if (!link.empty())
     report_link(link);
   return link.empty();
+}
+
+// The reason a file at the site path `path` could not be created, `error`
+// as the system gave it: a folder that is missing because it could not be
+// made (permission denied, say) gives that reason instead.
+int reason_of_missing_folder(const std::string& path, int error) {
+  if (error != ENOENT)
+    return error;
+  std::lock_guard<std::mutex> hold(unmade_folders_lock);
+  for (size_t slash = path.find('/'); slash != path.npos; slash = path.find('/', slash + 1)) {
+    auto it = unmade_folders.find(path.substr(0, slash));
+    if (it != unmade_folders.end())
+      return it->second;
+  }
+  return error;
 }
 
 }  // namespace
@@ -374,7 +398,7 @@ bool open_output_file(output_file& f, const std::string& path) {
     close_file(fd);
   const bool directory = fd >= 0 && st.kind == file_kind::directory;
   if (directory || !(create_unnamed(f) || create_temporary(f))) {
-    not_created(f, directory ? EISDIR : errno);
+    not_created(f, directory ? EISDIR : reason_of_missing_folder(path, errno));
     count_finished_file();  // a file that cannot be made is done with too
     return false;
   }
@@ -493,6 +517,10 @@ void release_output_folder() {
 
 void forget_checked_folders() {
   thread_own(own_checked_folder).clear();
+  {
+    std::lock_guard<std::mutex> hold(unmade_folders_lock);
+    unmade_folders.clear();
+  }
   std::lock_guard<std::mutex> hold(reported_links_lock);
   reported_links.clear();
 }

@@ -41,11 +41,10 @@ if [ -n "$skip" ]; then
   echo "unwritable-folder: skipped, $skip"
 else
   run_case 1 60 ../in/people.ged
-  for file in "index file index.htm" "surnames file surnames.htm" "index file GENDEX.txt"; do
+  for file in "index file index.htm" "surnames file surnames.htm" "index file GENDEX.txt" \
+    "individual file d0001/s0000001.htm"; do
     expect_message "Failed to create $file: Permission denied"
   done
-  grep -q "^Failed to create individual file d0001/s0000001.htm: " "$log" ||
-    fail "no 'Failed to create individual file d0001/s0000001.htm: ...' report"
   expect_message "4 files could not be written; the site in . is incomplete."
   [ -z "$(ls -A "$work")" ] || fail "files appeared in the unwritable folder"
 fi
