@@ -4,7 +4,8 @@
 #                                               built-in templates as files
 #                                               and "Make site.bat"
 #   dist/treeweft-VERSION-setup.exe            the same as an installer
-# Installs from Debian's packages what it needs (with sudo when not root).
+# Installs from Debian's packages what it needs (scripts/install-deps.sh
+# --windows, with sudo when not root).
 #   scripts/build-windows.sh          build and pack
 #   scripts/build-windows.sh --tests  also build the tests, to be run under
 #                                      wine by ctest --test-dir build-windows
@@ -23,24 +24,7 @@ case "${1:-}" in
     ;;
 esac
 
-# The cross compiler with C++ threads, zlib built for it, the installer
-# maker, zip, and wine, which runs the program to print its templates (and
-# runs the tests). GoogleTest's sources for the tests.
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev nsis zip wine wine64
-  cmake ninja-build)
-[ "$tests" = ON ] && packages+=(libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-windows: installing from Debian's packages: ${missing[*]}"
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 \
-    install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh --windows
 
 export WINEDEBUG=-all
 build=build-windows

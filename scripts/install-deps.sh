@@ -3,6 +3,7 @@
 # what it installs. Run as root, or as a user who may use sudo.
 #   scripts/install-deps.sh          what building the two programs needs
 #   scripts/install-deps.sh --tests  also GoogleTest and the tools the tests use
+#   scripts/install-deps.sh --windows  what scripts/build-windows.sh needs
 set -eu
 
 # The compiler and build tools, zlib for GEDZIP archives, FLTK for the
@@ -15,8 +16,15 @@ case "${1:-}" in
     # tests; groff for the check of the manual pages.
     packages="$packages libgtest-dev xvfb xauth xdotool groff"
     ;;
+  --windows)
+    # The cross compiler with C++ threads and zlib built for it, the
+    # installer maker, zip, wine (which runs the program to print its
+    # templates, and the tests) and GoogleTest's sources for the tests.
+    packages="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev"
+    packages="$packages nsis zip wine wine64 libgtest-dev"
+    ;;
   *)
-    echo "usage: $0 [--tests]" >&2
+    echo "usage: $0 [--tests | --windows]" >&2
     exit 2
     ;;
 esac

@@ -5,8 +5,10 @@ set(windows_skip_e2e.terminal_hints_test
 set(windows_skip_e2e.hostile_output_test
     "needs ulimit -f, /dev/full and a folder that root may not write to, which Windows has not")
 set(windows_skip_docs.man_pages "checks the manual pages with groff, which the Linux build does")
+set(windows_skip_e2e.modern_index_test
+    "checks names in ICU's collation, which the Windows build has not (Debian has no ICU for mingw-w64)")
 set(windows_skip_browser.modern_site
-    "the Linux build's browser test covers the same pages, which are byte-identical")
+    "needs chromium and node for the pages, which the Linux build's run of it covers")
 
 # Unit test files that need what only POSIX systems have, left out of the
 # Windows build (files named *_posix_test.cc are left out too).
@@ -22,4 +24,6 @@ set(windows_skipped_unit_tests
     TemplateAnalysis.IncludesOfFilesTheRunWrites
     IncludeFiles.WhatTheRunCreatesAfterAListingWasReadIsIncluded
     # /dev/full, a device that Windows has not
-    Run.FailingStandardOutputEndsWithStatus1)
+    Run.FailingStandardOutputEndsWithStatus1
+    # ICU's collation, which the Windows build has not
+    Collation.*)

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -240,14 +239,13 @@ void write_output() {
     fprintf(stderr, "%ld files could not be written; the site in %s is incomplete.\n", failed,
             folder);
   } else if (settings.modern) {
-    std::error_code ignored;  // a folder that cannot be named absolutely is named as given
-    std::filesystem::path top = std::filesystem::absolute(output_path("."), ignored);
-    top = top.lexically_normal();
-    if (!top.has_filename())
-      top = top.parent_path();
-    std::filesystem::path home = top / (settings.generate_index ? index_file(0) : "search.htm");
-    fprintf(stderr, "The site is in %s: open %s in a browser.\n", top.string().c_str(),
-            home.string().c_str());
+    // A folder that cannot be named absolutely is named as given.
+    std::string top = absolute_folder(output_path("."));
+    if (top.empty())
+      top = output_path(".");
+    const std::string home =
+        path_in_folder(top, settings.generate_index ? index_file(0) : "search.htm");
+    fprintf(stderr, "The site is in %s: open %s in a browser.\n", top.c_str(), home.c_str());
   }
 }
 

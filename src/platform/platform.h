@@ -63,6 +63,13 @@ int processors_in_cpu_mask();
 /// PERIOD" for none. Empty where there are none to read.
 std::vector<std::string> cpu_quotas();
 
+/// The absolute form of the folder path, as the system writes paths (with
+/// "\\" on Windows), in UTF-8; empty when it cannot be had.
+std::string absolute_folder(const std::string& path);
+
+/// name in the folder, joined as the system writes paths.
+std::string path_in_folder(const std::string& folder, const std::string& name);
+
 /// The calendar time t in UTC; false when it cannot be had.
 bool utc_time(std::time_t t, std::tm& parts);
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 
 #include "kept_names.h"
 #include "platform.h"
@@ -149,6 +150,21 @@ std::vector<std::string> cpu_quotas() {
   }
   std::fclose(f);
   return quotas;
+}
+
+std::string absolute_folder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path top = std::filesystem::absolute(path, error);
+  if (error)
+    return {};
+  top = top.lexically_normal();
+  if (!top.has_filename())
+    top = top.parent_path();
+  return top.string();
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 bool utc_time(std::time_t t, std::tm& parts) {

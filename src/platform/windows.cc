@@ -296,6 +296,26 @@ std::vector<std::string> cpu_quotas() {
   return {};
 }
 
+std::string absolute_folder(const std::string& path) {
+  std::wstring wide = system_path(path);
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0)
+    return {};
+  std::wstring full(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  full.resize(n);
+  if (full.starts_with(L"\\\\?\\"))
+    full.erase(0, 4);
+  while (full.size() > 3 && full.back() == L'\\')  // C:\ keeps its own
+    full.pop_back();
+  return utf8_of(full.c_str());
+}
+
+std::string path_in_folder(const std::string& folder, const std::string& name) {
+  const bool ends = folder.empty() || folder.back() == '\\' || folder.back() == '/';
+  return ends ? folder + name : folder + "\\" + name;
+}
+
 bool utc_time(std::time_t t, std::tm& parts) {
   return gmtime_s(&parts, &t) == 0;
 }

@@ -174,7 +174,8 @@ grep -rqF -e PRIV-ATE -e example.com -e '>999<' "$tmp/identifiers-m" &&
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
-grep -q "open .*/site/index.htm in a browser" "$tmp/empty-m.stderr" ||
+# Windows writes its paths with "\\".
+grep -qE 'open .*[/\\]site[/\\]index\.htm in a browser' "$tmp/empty-m.stderr" ||
   fail "the last line of an empty tree's run does not name its home page"
 [ -f "$tmp/empty-m/site/index.htm" ] || fail "an empty tree has no home page"
 
