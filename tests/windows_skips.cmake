@@ -4,6 +4,8 @@ set(windows_skip_e2e.terminal_hints_test
     "needs a pseudo-terminal made by script(1); a Windows console is told by the console API")
 set(windows_skip_e2e.hostile_output_test
     "needs ulimit -f, /dev/full and a folder that root may not write to, which Windows has not")
+set(windows_skip_e2e.interrupted_runs_test
+    "stops runs with POSIX signals, which reach the wine stand-in and not the Windows program")
 set(windows_skip_docs.man_pages "checks the manual pages with groff, which the Linux build does")
 set(windows_skip_e2e.modern_index_test
     "checks names in ICU's collation, which the Windows build has not (Debian has no ICU for mingw-w64)")
