@@ -75,6 +75,17 @@ const char* fact_details_text(const event_structure* f);
 /// "died aged 78" from the AGE of r's death or from its birth and death
 /// dates; "" when they do not tell it.
 const char* death_age(const individual_record* r);
+/// Whole years from one plain date ("10 JUN 1825") to another; -1 when the
+/// two do not tell them (a year alone, a date with a qualifier).
+int whole_years_between(const char* from, const char* to);
+/// r's life among its nearest relatives as a table: r's own facts and those
+/// of its families, and the births, marriages and deaths of its parents,
+/// siblings, spouses and children that fall within r's life, in date order,
+/// each with r's age when the dates tell it; r's undated facts after them
+/// under "Undated", in the order of the file. Private relatives add no row
+/// and a private r has no table. "" when there is no row.
+std::string timeline_markup(individual_record* r);
+
 /// The sources cited on the page of r (the page's individual), one entry
 /// per source in the order they are first cited; null for anyone else.
 struct xref* cited_sources(const individual_record* r);

@@ -306,6 +306,10 @@ const individual_record* page_person() {
 
 }  // namespace
 
+int whole_years_between(const char* from, const char* to) {
+  return years_between(from, to);
+}
+
 const char* fact_label(const event_structure* f) {
   if (!f)
     return "";

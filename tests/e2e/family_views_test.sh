@@ -63,6 +63,25 @@ grep -qF 'Albert BERG' "$(page default I8)" || fail "four generations of ancesto
 site p2 "$fixture" -p 2
 grep -qF 'Albert BERG' "$(page p2 I8)" && fail "-p 2 is overridden by -m"
 
+# The timeline: Albert's own facts among those of his wife and children,
+# by date, his age where both dates tell it, the undated at the end in the
+# order of the file; Edvin's shows nothing from before his birth or after
+# his death.
+timeline() {
+  sed -n '/<table class="timeline">/,/<\/table>/p' "$1" | tr -d '\n'
+}
+timeline "$albert" | has '<tr><td>1 March 1800</td><td>Birth</td></tr><tr><td>1802</td><td>Birth of wife <a href="../../p/42/i2.htm">Beata</a></td></tr><tr><td>1824</td><td>Marriage</td></tr><tr><td>10 June 1825</td><td>Birth of son <a href="../../p/f5/i3.htm">Cuthbert</a><span class="age"> — age 25</span></td></tr>' "timeline order and age"
+timeline "$albert" | has '<tr><td>1870</td><td>Death</td></tr></tbody><tbody class="undated"><tr><th colspan="2">Undated</th></tr><tr><td></td><td>Religion: Lutheran</td></tr><tr><td></td><td>Occupation: Farmer</td></tr></tbody>' "undated group"
+edvin=$(page default I6)
+timeline "$edvin" | has 'Death of father <a href="../../p/f5/i3.htm">Cuthbert</a>' "a parent's death"
+timeline "$edvin" | lacks 'Birth of father' "before the life"
+timeline "$edvin" | lacks 'Death of son' "after the life"
+hilda=$(grep -rlF '<h1>Living' "$tmp/default/p")
+[[ -n $hilda ]] || fail "no page of the living Hilda"
+for f in $hilda; do
+  grep -qE 'class="(timeline|descendants)"' "$f" && fail "the living Hilda has a timeline or descendants"
+done
+
 # Hilda is presumed living: nothing of hers anywhere.
 for text in Hilda 1985; do
   grep -rqF -- "$text" "$tmp/default" && fail "the living Hilda shows: '$text'"
