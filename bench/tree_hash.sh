@@ -19,8 +19,10 @@ tree=$(cd "$work/site" && {
   find . -type d | LC_ALL=C sort
   find . -type f -print0 | LC_ALL=C sort -z | xargs -0 -r sha256sum
 } | sha256sum | cut -d' ' -f1)
+# The temporary folder's name (which -m's last line gives) is left out, so
+# that two runs of one program hash the same.
 console=$( (cat "$work/stdout"; echo '--- stderr'; cat "$work/stderr"; echo "--- status $status") |
-  sha256sum | cut -d' ' -f1)
+  sed "s|$work|WORK|g" | sha256sum | cut -d' ' -f1)
 echo "individuals $n options '$*'"
 echo "tree    $tree"
 echo "console $console"
