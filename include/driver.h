@@ -32,6 +32,7 @@ struct driver_state {
   bool stderr_is_terminal = false;
   bool pedigree_given = false;           // -p was given, which -m's default leaves alone
   bool layout_given = false;             // -n or -d was given, which -k overrides
+  bool private_name_given = false;       // -N was given
   bool options_ended_by_dashes = false;  // "--" ended the options: all the rest are files
 };
 

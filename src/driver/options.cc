@@ -300,6 +300,7 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'N':
       settings.private_name = driver.optarg;
+      driver.private_name_given = true;
       break;
     case 'L':
       settings.list_private = true;
@@ -352,6 +353,9 @@ void derive_settings() {
     settings.index_width = 0;
     use_collation(settings.language);
     use_labels(settings.language);
+    // The name that private people show, in the site's language.
+    if (!driver.private_name_given)
+      settings.private_name = translated("Living").data();
   }
   if (settings.descendant_depth < 0)
     settings.descendant_depth = 0;

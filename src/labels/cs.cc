@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "vykládáno jako %1"},
     {"(Julian)", "(juliánský)"},
     {"BC", "př. n. l."},
+    {"Living", "Žijící osoba"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "gedeutet als %1"},
     {"(Julian)", "(julianisch)"},
     {"BC", "v. Chr."},
+    {"Living", "Lebende Person"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "tulkittu: %1"},
     {"(Julian)", "(juliaaninen)"},
     {"BC", "eaa."},
+    {"Living", "Elävä henkilö"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "interprété comme %1"},
     {"(Julian)", "(julien)"},
     {"BC", "av. J.-C."},
+    {"Living", "Personne vivante"},
 };
 
 }  // namespace

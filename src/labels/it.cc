@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "interpretato come %1"},
     {"(Julian)", "(giuliano)"},
     {"BC", "a.C."},
+    {"Living", "Persona vivente"},
 };
 
 }  // namespace

@@ -179,6 +179,7 @@ const char* const label_keys[] = {
     "interpreted as %1",
     "(Julian)",
     "BC",
+    "Living",
 };
 const size_t label_key_count = std::size(label_keys);
 

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "tolket som %1"},
     {"(Julian)", "(juliansk)"},
     {"BC", "f.Kr."},
+    {"Living", "Levende person"},
 };
 
 }  // namespace

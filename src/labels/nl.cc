@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "geïnterpreteerd als %1"},
     {"(Julian)", "(juliaans)"},
     {"BC", "v.Chr."},
+    {"Living", "Levend persoon"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "interpretowane jako %1"},
     {"(Julian)", "(juliański)"},
     {"BC", "p.n.e."},
+    {"Living", "Osoba żyjąca"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "interpretado como %1"},
     {"(Julian)", "(juliano)"},
     {"BC", "a.C."},
+    {"Living", "Pessoa viva"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ const label texts[] = {
     {"interpreted as %1", "tolkat som %1"},
     {"(Julian)", "(juliansk)"},
     {"BC", "f.Kr."},
+    {"Living", "Levande person"},
 };
 
 }  // namespace

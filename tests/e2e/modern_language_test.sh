@@ -46,6 +46,16 @@ expect pl '<td>Urodzenie</td><td>24 maja 1819</td>' '<td>po 3 lutego 1901</td>'
 grep -lE '>(Events|Event|Date|Place|Parents|Ancestors|Home|Search)<' "$tmp/de/p"/*/*.htm &&
   fail "de: English texts on these pages"
 
+# A private person's placeholder name is the language's, unless -N gives one.
+printf '%s\n' '0 HEAD' '0 @I1@ INDI' '1 NAME Kid /Smith/' '1 BIRT' '2 DATE 2001' '0 TRLR' \
+  >"$tmp/living.ged"
+for run in "de:Lebende Person" "fr:Personne vivante" "en:Living"; do
+  "$prog" -q -m -I "${run%%:*}" -o "$tmp/living-${run%%:*}" "$tmp/living.ged" >/dev/null 2>&1
+  grep -rq "<h1>${run#*:}</h1>" "$tmp/living-${run%%:*}/p" || fail "${run%%:*}: not '${run#*:}'"
+done
+"$prog" -q -m -I de -N Anonym -o "$tmp/living-n" "$tmp/living.ged" >/dev/null 2>&1
+grep -rq '<h1>Anonym</h1>' "$tmp/living-n/p" || fail "de: -N does not win"
+
 # -m without -I takes the language of the locale when it is built in.
 LC_ALL=de_DE.UTF-8 "$prog" -q -m -y 2020 -o "$tmp/locale" "$tmp/weber.ged" >/dev/null 2>&1
 grep -q '<html lang="de">' "$tmp/locale/index.htm" || fail "LC_ALL=de_DE.UTF-8 does not give de"
