@@ -125,6 +125,8 @@ int compute_index_depth(int total, int width);
 
 /// Reads one input from f, named `name` in messages: each record is built as
 /// soon as its lines are complete. end_of_input() follows the last input.
+/// A GEDZIP archive that cannot be read is reported and sets
+/// reader.archive_refused, on which the run ends before anything is written.
 void read_input(FILE* f, const char* name);
 
 /// The record phase, once the inputs are read and some record was: the held

@@ -162,10 +162,11 @@ struct reader_state {
   // of the record for the next one, so that one record's lines are held at
   // a time.
   record_handler on_record = nullptr;
-  node* open_record = nullptr;  // the latest level-0 line, not yet handed on
-  long records_read = 0;        // level-0 lines read from all inputs
-  bool version_7 = false;       // the input being read is version 7.x
-  bool input_failed = false;    // some input could not be opened or read to its end
+  node* open_record = nullptr;   // the latest level-0 line, not yet handed on
+  long records_read = 0;         // level-0 lines read from all inputs
+  bool version_7 = false;        // the input being read is version 7.x
+  bool archive_refused = false;  // a GEDZIP input could not be read: the run ends
+  bool input_failed = false;     // some input could not be opened or read to its end
 };
 
 extern reader_state reader;

@@ -59,6 +59,8 @@ void read_inputs(int argc, char** argv) {
     if (driver.stdin_is_terminal)
       fprintf(stderr, "Reading GEDCOM from standard input; end it with %s.\n", end_of_input_keys());
     read_input(stdin, "stdin");
+    if (reader.archive_refused)
+      finish(1);
     end_of_input();
     return;
   }
@@ -72,6 +74,8 @@ void read_inputs(int argc, char** argv) {
     }
     read_input(f, name);
     fclose(f);
+    if (reader.archive_refused)
+      finish(1);
   }
   end_of_input();
 }
@@ -167,7 +171,8 @@ void read_input(FILE* f, const char* name) {
   input_text& in = load_input(f);
   if (!in.archive_fault.empty()) {
     fprintf(stderr, "%s: not a readable GEDZIP archive (%s)\n", name, in.archive_fault.c_str());
-    finish(1);
+    reader.archive_refused = true;
+    return;
   }
   if (in.version_7 && !settings.convert_to_utf8) {
     settings.convert_to_utf8 = 1;

@@ -20,10 +20,11 @@ corpus=$build/corpus
 artifacts=$build/artifacts
 mkdir -p "$corpus"/{line_reader_fuzz,template_fuzz,run_fuzz} "$artifacts"
 
-# GEDCOM seeds: the shared corpus when it is there, and the test fixtures.
+# GEDCOM seeds: the shared corpus when it is there, and the test fixtures
+# (version 7 files and GEDZIP archives among them).
 gedcom_seeds=()
 for f in ../shared/corpus/* tests/e2e/cases/*/input/*.ged tests/e2e/cases/*/stdin \
-         tests/windowed/*.ged; do
+         tests/windowed/*.ged tests/e2e/gedcom7/*.ged tests/e2e/gedcom7/*.gdz; do
   [[ -f $f && -s $f ]] && gedcom_seeds+=("$f")
 done
 for target in line_reader_fuzz run_fuzz; do
