@@ -117,6 +117,25 @@ void output_ancestor_chart(page_stream& page, individual_record* r, int depth);
 std::string descendants_markup(individual_record* r, int depth);
 void output_descendants(page_stream& page, individual_record* r, int depth);
 
+/// Finds the home person of -a among the individuals and walks its
+/// relations; false, after "Home person '%s' not found", when there is no
+/// such person. True at once without -a.
+bool find_home_person();
+/// "third cousin once removed", "half-brother", "great-grandfather" for a
+/// relative up generations below the common ancestor on the home person's
+/// side and down on the other, by sex ('M', 'F' or 0).
+std::string blood_relationship(int up, int down, bool half, char sex);
+/// "Relationship to Anna BERG: third cousin once removed" for r, the nearer
+/// of its relations to the home person (a spouse of a relative as "wife of
+/// grandson Gustav BERG"); "" for the home person, anyone unrelated, and
+/// when r or the home person is private. Private people are never walked
+/// through.
+const char* relationship_text(individual_record* r);
+/// Whether ancestors.htm is written: -m with -a.
+bool ancestors_page_wanted();
+/// ancestors.htm: the home person's ancestors by Ahnentafel number.
+std::string ancestors_page_text();
+
 struct selector_name;
 /// What resolve_selector gives for name, found once and kept.
 const selector_name& resolved_selector(const char* name);

@@ -23,6 +23,7 @@ struct settings_state {
   int16_t generate_gendex = 0;           // -g
   int16_t generate_index = 1;            // 0 after -i
   int16_t pedigree_depth = 2;            // -p, 0..15
+  const char* home_person = nullptr;     // -a: the identifier of the home person
   int16_t descendant_depth = -1;         // -D, 0..99; -1: 3 under -m, else 0
   int16_t index_width = 28;              // -w, 0 or at least 2
   int index_depth = 1;                   // computed after reading

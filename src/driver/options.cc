@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
 
 void print_help() {
   printf(
@@ -68,6 +68,8 @@ void print_help() {
       "\t\t\tpage's title (default: Family tree, and none after).\n"
       " -D depth\t\tGenerations of descendants on the modern pages\n"
       "\t\t\t(default 3 under -m, else 0; 0 means none).\n"
+      " -a identifier\t\tThe home person of the modern site: each page says how\n"
+      "\t\t\tone is related to it, ancestors.htm lists its ancestors.\n"
       " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
       "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
@@ -240,6 +242,9 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'D':
       settings.descendant_depth = static_cast<int16_t>(
           number_in_range('D', 0, 99, "Descendant depth must be between 0 and 99\n"));
+      break;
+    case 'a':
+      settings.home_person = driver.optarg;
       break;
     case 's':
       select_individuals(argc, argv);

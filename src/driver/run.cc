@@ -200,6 +200,8 @@ void prepare_records() {
       fprintf(stderr, "Private: %s (%s)\n", p.xref ? p.xref : "", p.reason.c_str());
   }
   number_individuals();
+  if (!find_home_person())
+    finish(1);
   warn_of_large_charts();
   // Before any page, so that warnings of names that meet come in one place.
   if (settings.stable_names)

@@ -296,6 +296,15 @@ void plan_surname_index_pages(output_plan& out) {
   one_batch(out, page_batch::top_folder, [](page_stream&) { write_surname_index_pages(); });
 }
 
+void ancestors_names(std::vector<name_pattern>& out) {
+  out.push_back(literal_name("ancestors.htm"));
+}
+
+void plan_ancestors_page(output_plan& out) {
+  one_batch(out, page_batch::top_folder,
+            [](page_stream&) { write_site_file("ancestors.htm", ancestors_page_text()); });
+}
+
 // The list, and the writer's own files beside it.
 void stale_list_names(std::vector<name_pattern>& out) {
   out.push_back(literal_name(".treeweft", name_token::any));
@@ -323,6 +332,8 @@ const output_kind kinds[] = {
      plan_source_pages, false},
     {"statistics page", site_pages_wanted, one_file, statistics_names, statistics_template_text,
      plan_statistics_page, false},
+    {"ancestors page", ancestors_page_wanted, one_file, ancestors_names, no_template,
+     plan_ancestors_page, true},
     {"stylesheet, search page and script", modern_wanted, three_files, site_asset_names,
      no_template, plan_site_assets, true},
     {"search data", modern_wanted, count_search_files, search_data_names, no_template,

@@ -108,6 +108,7 @@ const selector<individual_record> indiv_selectors[] = {
      [](individual_record* r) { set_fact(r && r->extras ? r->extras->associations : nullptr); }},
     {"SOURCELIST", [](individual_record* r) { set(cited_sources(r), xref_kind::source); }},
     {"DEATHAGE", [](individual_record* r) { set(death_age(r)); }},
+    {"RELATIONSHIP", [](individual_record* r) { set(relationship_text(r)); }},
     {"TIMELINE", [](individual_record* r) { set_markup_or_nothing(timeline_markup(r)); }},
 };
 

@@ -82,9 +82,42 @@ for f in $hilda; do
   grep -qE 'class="(timeline|descendants)"' "$f" && fail "the living Hilda has a timeline or descendants"
 done
 
+# The relationship to the home person, the great-grandson Gustav: his
+# forebears by their generations, the unrelated Ivar with no line, and his
+# ancestors by Ahnentafel number.
+site home "$fixture" -a I8
+relation() {
+  grep -h 'class="relationship"' "$(page home "$1")"
+}
+relation I1 | has 'Relationship to Gustav BERG: great-grandfather' "-a: Albert"
+relation I3 | has 'Relationship to Gustav BERG: grandfather' "-a: Cuthbert"
+relation I4 | has 'great-aunt' "-a: Clara"
+relation I12 | has 'first cousin' "-a: Karin"
+[[ -z $(relation I10) ]] || fail "-a: the unrelated Ivar has a line"
+[[ -z $(relation I8) ]] || fail "-a: the home person has a line"
+tr -d '\n' <"$tmp/home/ancestors.htm" |
+  has '<li value="4"><a href="p/f5/i3.htm">Cuthbert BERG</a> <span class="life">(1825–1890)</span></li><li value="5"><a href="p/c3/i5.htm">Dora LUND</a> <span class="life">(1827–1895)</span></li><li value="8">' "ancestors.htm"
+# In-laws, seen from Cuthbert: his wife, and his son's wife.
+site inlaws "$fixture" -a I3
+grep -qF 'Relationship to Cuthbert BERG: wife</p>' "$(page inlaws I5)" || fail "-a: own wife"
+grep -qF 'Relationship to Cuthbert BERG: wife of son Edvin BERG</p>' "$(page inlaws I7)" ||
+  fail "-a: a son's wife"
+mkdir "$tmp/unknown"
+if (cd "$tmp/unknown" && "$prog" -q -m -a I99 "$fixture" >/dev/null 2>"$tmp/stderr"); then
+  fail "-a I99: status 0"
+fi
+grep -qx "Home person 'I99' not found" "$tmp/stderr" || fail "-a I99: no message"
+[[ -z $(ls "$tmp/unknown") ]] || fail "-a I99 wrote files"
+# A living home person gives no line anywhere and is not named.
+site private_home "$fixture" -a I9
+grep -rqF 'class="relationship"' "$tmp/private_home" && fail "-a of a living person gives lines"
+grep -qF 'Hilda' "$tmp/private_home/ancestors.htm" && fail "ancestors.htm names the living Hilda"
+
 # Hilda is presumed living: nothing of hers anywhere.
-for text in Hilda 1985; do
-  grep -rqF -- "$text" "$tmp/default" && fail "the living Hilda shows: '$text'"
+for dir in default home; do
+  for text in Hilda 1985; do
+    grep -rqF -- "$text" "$tmp/$dir" && fail "the living Hilda shows in $dir: '$text'"
+  done
 done
 
 # The man who is his own grandfather: the run ends, and he is met again.
