@@ -100,6 +100,15 @@ void take_names(individual_record* r, const std::vector<node*>& lines, event_str
                                   : process_name_fact(lines[i], process_name(lines[i]), false);
       if (name)
         add(name);
+      // A NAME's TRAN lines (version 7) give the name in other scripts or
+      // languages: other names of the person, of the kind TRAN.
+      for (node* t = lines[i]->children; t; t = t->siblings) {
+        if (tag_word(t) != "TRAN" || !*t->rest)
+          continue;
+        event_structure* transliteration = process_name_fact(t, process_name(t), false);
+        transliteration->details->type = "TRAN";
+        add(transliteration);
+      }
     }
   }
   if (aliases)

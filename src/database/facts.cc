@@ -160,9 +160,10 @@ bool is_value(uint8_t word, const char* text) {
   return *text && (attribute || std::strcmp(text, "Y") != 0);
 }
 
-// The parts of a name that its text holds already.
+// The parts of a name that its text holds already, and its transliterations
+// (TRAN), which are names of their own.
 bool is_name_part(std::string_view w) {
-  return w == "GIVN" || w == "SURN" || w == "NPFX" || w == "NSFX" || w == "SPFX";
+  return w == "GIVN" || w == "SURN" || w == "NPFX" || w == "NSFX" || w == "SPFX" || w == "TRAN";
 }
 
 }  // namespace

@@ -115,7 +115,24 @@ void print_statistics() {
 void print_not_shown() {
   if (db.not_shown.empty())
     return;
-  std::vector<std::pair<std::string_view, long>> counts(db.not_shown.begin(), db.not_shown.end());
+  // An extension tag that HEAD SCHMA declares is known by its URI: tags of
+  // one URI count together, under the first of them in byte order.
+  std::vector<std::pair<std::string, long>> counts;
+  std::unordered_map<std::string_view, std::pair<std::string, size_t>> by_uri;  // tag, entry
+  for (const auto& [tag, n] : db.not_shown) {
+    const char* uri = extension_uri(tag);
+    if (!uri) {
+      counts.emplace_back(tag, n);
+      continue;
+    }
+    auto [it, made] = by_uri.try_emplace(uri, tag, counts.size());
+    if (made)
+      counts.emplace_back("", 0);
+    if (tag < it->second.first)
+      it->second.first = tag;
+    counts[it->second.second].first = it->second.first + " (" + uri + ")";
+    counts[it->second.second].second += n;
+  }
   std::ranges::sort(counts, [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second > b.second : a.first < b.first;
   });

@@ -82,6 +82,7 @@ constexpr page_word_entry page_words[] = {
     {"name immigrant", "immigrant name"},
     {"name religious", "religious name"},
     {"name professional", "professional name"},
+    {"name tran", "transliteration"},
     // Qualities of evidence.
     {"quay 0", "unreliable evidence"},
     {"quay 1", "questionable evidence"},

@@ -171,6 +171,17 @@ grep -rqF -e PRIV-ATE -e example.com -e '>999<' "$tmp/identifiers-m" &&
 [ -f "$tmp/identifiers-m/p/b5/5b0e4a8c-1d1e-4b44-a1fb-3a2f6f0e7c11.htm" ] ||
   fail "identifiers: the UID does not name the page"
 
+# A transliteration is another name of the person, in the search data too.
+expect_text identifiers-m "Also known as: Карл ШТЕРН" "(transliteration)"
+grep -rqF "Штерн" "$tmp/identifiers-m/search" || grep -rqF "штерн" "$tmp/identifiers-m/search" ||
+  fail "identifiers: the transliteration is not in the search data"
+
+# Extension tags that the header's schema declares are known by their URI:
+# two tags of one URI count as one in the report of what was not shown.
+site extensions-m -m "$fixtures/extensions.ged"
+grep -qx 'Not shown: 3 _SKYPE (http://xmlns.com/foaf/0.1/skypeID), 1 _UNDECLARED' \
+  "$tmp/extensions-m.stderr" || fail "extensions: $(grep 'Not shown' "$tmp/extensions-m.stderr")"
+
 # A tree with no people: a home page that says so, and the last line is true.
 site empty-m -m -o site "$fixtures/empty.ged"
 expect_text empty-m "This family tree has no people."
