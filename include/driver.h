@@ -27,6 +27,7 @@ struct driver_state {
   std::string utf8_index_template;               // the built-in index template declaring UTF-8
   std::string utf8_surname_template;             // the built-in surname template declaring UTF-8
   std::vector<const char*> selection;            // -s identifiers, null-terminated
+  std::string base_url;                          // -b, with its "/"
   std::deque<std::string> translated_templates;  // built-in ones in the site's language
   bool stdin_is_terminal = false;                // hints for a person typing commands
   bool stderr_is_terminal = false;

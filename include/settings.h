@@ -39,6 +39,7 @@ struct settings_state {
   const char* index_template = nullptr;       // -T, else the built-in text
   const char* surname_template = nullptr;     // -S, else the built-in text
   int16_t modern = 0;                         // -m: the modern site
+  const char* base_url = nullptr;             // -b: the site's public URL, ending in "/"
   const char* site_title = nullptr;           // -C: the modern site's title; null: as built in
   bool stable_names = false;                  // -k: pages named by key, under p/
   bool remove_stale = false;                  // -r: remove the files of the last -r run

@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:b:";
 
 void print_help() {
   printf(
@@ -70,6 +70,8 @@ void print_help() {
       "\t\t\t(default 3 under -m, else 0; 0 means none).\n"
       " -a identifier\t\tThe home person of the modern site: each page says how\n"
       "\t\t\tone is related to it, ancestors.htm lists its ancestors.\n"
+      " -b url\t\t\tThe modern site's public address: sitemap.xml and a\n"
+      "\t\t\tcanonical link on each page.\n"
       " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
       "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
@@ -160,6 +162,17 @@ void site_pages_in_site_language() {
   translate(site_templates.sources, builtin.sources);
   translate(site_templates.repository, builtin.repository);
   translate(site_templates.statistics, builtin.statistics);
+}
+
+// -b: the site's public URL, kept with a "/" at its end.
+void base_url_option(const char* url) {
+  const std::string_view u = url;
+  if (u.substr(0, 7) != "http://" && u.substr(0, 8) != "https://")
+    refuse("Base URL must start with http:// or https://\n");
+  driver.base_url = u;
+  if (driver.base_url.back() != '/')
+    driver.base_url += '/';
+  settings.base_url = driver.base_url.c_str();
 }
 
 // -s: the arguments up to the next one that begins with "-".
@@ -280,6 +293,9 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'C':
       settings.site_title = driver.optarg;
+      break;
+    case 'b':
+      base_url_option(driver.optarg);
       break;
     case 'w': {
       long n = number_argument('w', driver.optarg);

@@ -11,6 +11,7 @@
 #include "progress.h"
 #include "settings.h"
 #include "site_pages.h"
+#include "sitemap.h"
 #include "stable_names.h"
 #include "stale_files.h"
 
@@ -31,6 +32,7 @@ void reset_run_state() {
   forget_gedzip_media();
   forget_stable_names();
   forget_site_pages();
+  forget_sitemap();
   file_writer.failed = false;
   file_writer.failed_paths.clear();
   forget_checked_folders();

@@ -9,6 +9,7 @@
 #include "include_files.h"
 #include "interpret.h"
 #include "settings.h"
+#include "sitemap.h"
 #include "stable_names.h"
 
 namespace treeweft {
@@ -68,7 +69,11 @@ void render_individual(individual_record* rt, page_stream& out) {
 
 bool publish_page(output_file& file, page_stream& out) {
   bool cut = false;
-  const std::string_view rest = end_page(out, cut);
+  std::string_view rest = end_page(out, cut);
+  // Under -b a page whose head is still here names its canonical URL.
+  const std::string canonical = out.passed == 0 ? with_canonical_link(file.path, rest) : "";
+  if (!canonical.empty())
+    rest = canonical;
   write_result result = close_output_file(file, rest);
   if (result == write_result::written || result == write_result::unchanged)
     note_created_file(file.target);

@@ -15,6 +15,7 @@
 #include "output.h"
 #include "settings.h"
 #include "site_pages.h"
+#include "sitemap.h"
 #include "stale_files.h"
 #include "surname_index.h"
 #include "thread_own.h"
@@ -338,6 +339,8 @@ const output_kind kinds[] = {
      no_template, plan_site_assets, true},
     {"search data", modern_wanted, count_search_files, search_data_names, no_template,
      plan_search_data, true},
+    {"sitemap (-b)", sitemap_wanted, count_sitemap_files, sitemap_names, no_template, plan_sitemap,
+     true},
     {"list of files (-r)", stale_list_wanted, one_file, stale_list_names, no_template,
      plan_stale_list, true},
 };
@@ -346,6 +349,17 @@ const output_kind kinds[] = {
 
 std::span<const output_kind> output_kinds() {
   return kinds;
+}
+
+long count_sitemap_files() {
+  // At most every other file is a page to list; the writer sets the
+  // count right once it knows.
+  long pages = 0;
+  for (const output_kind& k : kinds) {
+    if (k.files != count_sitemap_files && k.wanted())
+      pages += k.files();
+  }
+  return sitemap_file_count(pages);
 }
 
 void one_batch(output_plan& out, page_batch::placement where,

@@ -14,6 +14,7 @@
 #include "privacy.h"
 #include "progress.h"
 #include "search_data.h"
+#include "sitemap.h"
 
 namespace treeweft {
 
@@ -397,7 +398,9 @@ var treeweft_search = (function () {
 bool write_site_file(const std::string& path, const std::string& text) {
   print_creating(path);
   output_file f;
-  write_result result = write_output_file(f, path, text);
+  // Under -b a page names its canonical URL.
+  const std::string canonical = with_canonical_link(path, text);
+  write_result result = write_output_file(f, path, canonical.empty() ? text : canonical);
   if (result == write_result::not_created)
     print_not_created("file", f);
   return result == write_result::written || result == write_result::unchanged;

@@ -360,6 +360,20 @@ try {
     tidyChecked = checkTidy(file) && tidyChecked;
   }
   await pageKinds(page, pages, path.join(outDir, "screenshots"));
+  // The sitemap of -b, read by the browser's own XML parser.
+  const mapped = makeSite("sitemap", ["-m", "-y", "2026", "-b", "https://example.org/tree?a=1&b=2",
+    path.join(here, "..", "e2e", "site_pages", "tree.ged")]);
+  for (const name of ["sitemap.xml", "sitemap-1.xml"]) {
+    const text = fs.readFileSync(path.join(mapped, name), "utf8");
+    const parsed = await page.evaluate((t) => {
+      const doc = new DOMParser().parseFromString(t, "application/xml");
+      return { error: doc.querySelector("parsererror")?.textContent ?? null,
+               locs: Array.from(doc.getElementsByTagName("loc")).map((l) => l.textContent) };
+    }, text);
+    if (parsed.error) fail(`${name} is not XML: ${parsed.error}`);
+    if (!parsed.locs.length || !parsed.locs.every((l) => l.startsWith("https://example.org/tree?a=1&b=2/")))
+      fail(`${name}: its URLs are not under the base: ${parsed.locs.slice(0, 3)}`);
+  }
 } finally {
   await browser.close();
 }

@@ -87,6 +87,28 @@ has "$tmp/titled/places.htm" '<title>Places · Winthrop &amp; Co</title>'
 has "$tmp/titled/statistics.htm" '<title>Statistics · Winthrop &amp; Co</title>'
 grep -qF '· Winthrop &amp; Co</title>' "$tmp/titled"/p/*/i1.htm || fail "-C: no title suffix on I1"
 
+# -b: a sitemap of every public page, each page naming its canonical URL.
+make mapped "$fixture" -m -b 'https://example.org/tree?x=1&y=2'
+mapped=$tmp/mapped
+has "$mapped/sitemap.xml" '<loc>https://example.org/tree?x=1&amp;y=2/sitemap-1.xml</loc>'
+has "$mapped/places.htm" '<link rel="canonical" href="https://example.org/tree?x=1&amp;y=2/places.htm">'
+if command -v xmllint >/dev/null; then
+  xmllint --noout "$mapped/sitemap.xml" "$mapped/sitemap-1.xml" || fail "the sitemap is not XML"
+fi
+listed=$(grep -c '<url><loc>' "$mapped/sitemap-1.xml")
+pages=$(cd "$mapped" && find . -name '*.htm' | wc -l)
+# Every page but those of the two private people.
+[ "$listed" = $((pages - 2)) ] || fail "the sitemap lists $listed of $pages pages"
+# The private people's pages, named by a hash of their identifiers.
+private=$(cd "$mapped" && ls p/*/*.htm | grep -cE '^p/../[0-9a-f]{16}\.htm$')
+[ "$private" = 2 ] || fail "$private pages of private people"
+grep -E 'p/../[0-9a-f]{16}\.htm' "$mapped/sitemap-1.xml" && fail "a private page is listed"
+[ -f "$site/sitemap.xml" ] && fail "a sitemap without -b"
+if (cd "$tmp" && "$prog" -m -b ftp://example.org "$fixture" >/dev/null 2>"$tmp/err"); then
+  fail "-b ftp:// is accepted"
+fi
+grep -qx 'Base URL must start with http:// or https://' "$tmp/err" || fail "-b ftp://: $(cat "$tmp/err")"
+
 # The figures count the three public people only; the records link them.
 has "$site/statistics.htm" '<dt>People</dt><dd>3</dd>' '<dt>Families</dt><dd>1</dd>' \
   '<tr><td>12 January 1800</td><td><a href="p/' '<td>1800–1899</td><td>2</td><td>66</td>' \

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "sitemap.h"
+
 namespace treeweft::testing {
 namespace {
 
@@ -68,6 +70,28 @@ TEST(SitePlaces, DateOrder) {
   EXPECT_EQ(sort_key_of_date("(unknown)"), LONG_MAX);
   EXPECT_EQ(sort_key_of_date(nullptr), LONG_MAX);
   EXPECT_LT(sort_key_of_date("9999"), sort_key_of_date(""));
+}
+
+}  // namespace
+}  // namespace treeweft::testing
+
+namespace treeweft::testing {
+namespace {
+
+TEST(Sitemap, FilesAndEscaping) {
+  // The index and one file per 50,000 URLs, one at least.
+  const struct {
+    long urls, files;
+  } counts[] = {{0, 2}, {1, 2}, {50000, 2}, {50001, 3}, {100000, 3}, {100001, 4}};
+  for (const auto& c : counts)
+    EXPECT_EQ(sitemap_file_count(c.urls), c.files) << c.urls;
+  const std::string list = sitemap_text({"https://e.org/?a=1&b='2'"});
+  EXPECT_NE(list.find("<loc>https://e.org/?a=1&amp;b=&apos;2&apos;</loc>"), std::string::npos)
+      << list;
+  const std::string index = sitemap_index_text("https://e.org/<x>/", 2);
+  EXPECT_NE(index.find("<loc>https://e.org/&lt;x&gt;/sitemap-2.xml</loc>"), std::string::npos)
+      << index;
+  EXPECT_EQ(index.find("sitemap-3.xml"), std::string::npos);
 }
 
 }  // namespace
