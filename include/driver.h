@@ -110,6 +110,15 @@ const char* plain_links_to_omitted(const char* text);
 /// <META CHARSET="utf-8"> after its <HEAD> line.
 void declare_utf8_in_builtin_templates();
 
+/// -U: every KIND.tpl of the folder (and, under -m, its labels.txt) in
+/// place of the built-in text of its kind; -t, -T and -S win for theirs. A
+/// folder that cannot be read ends the run.
+void use_template_folder();
+/// -E: writes the templates in force, one KIND.tpl per kind of page, and
+/// under -m the page texts as labels.txt, into the folder (made when
+/// missing); then ends the run.
+[[noreturn]] void export_templates();
+
 /// text with the site title of -C: "<title>Family tree</title>" and
 /// "<h1>Family tree</h1>" (the home page's, in the site's language) name
 /// it, and every other title ends in " · " and it. The title is escaped for

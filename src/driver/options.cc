@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:b:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:b:E:U:";
 
 void print_help() {
   printf(
@@ -72,6 +72,10 @@ void print_help() {
       "\t\t\tone is related to it, ancestors.htm lists its ancestors.\n"
       " -b url\t\t\tThe modern site's public address: sitemap.xml and a\n"
       "\t\t\tcanonical link on each page.\n"
+      " -E directory\t\tWrite the templates of the site (with -m, the modern\n"
+      "\t\t\tone's) into the directory, one KIND.tpl per kind, and stop.\n"
+      " -U directory\t\tUse each KIND.tpl of the directory instead of the\n"
+      "\t\t\tbuilt-in template; -t, -T and -S win for theirs.\n"
       " -I language\t\tThe language of the modern site: en de fr nl es it pt sv\n"
       "\t\t\tda nb fi pl cs (default: the locale's, else en).\n"
       " -p 15\t\t\tCharts of 15 generations are large: about 8 MB a page.\n");
@@ -297,6 +301,12 @@ void scan_options(int argc, char** argv, const char* program) {
     case 'b':
       base_url_option(driver.optarg);
       break;
+    case 'E':
+      settings.export_folder = driver.optarg;
+      break;
+    case 'U':
+      settings.template_folder = driver.optarg;
+      break;
     case 'w': {
       long n = number_argument('w', driver.optarg);
       if (n == 1 || n > INT16_MAX)
@@ -380,6 +390,8 @@ void derive_settings() {
   }
   if (settings.descendant_depth < 0)
     settings.descendant_depth = 0;
+  // Templates of a folder take the place of the built-in ones from here.
+  use_template_folder();
   int page_depth = settings.indivs_per_directory != 0 ? 1 : 0;
   if (settings.stable_names) {
     // One file per person, in p/ and a subdirectory of it.

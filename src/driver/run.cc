@@ -326,6 +326,8 @@ void run(int argc, char** argv) {
   derive_settings();
   if (settings.print_template)
     print_template(settings.print_template);
+  if (settings.export_folder)
+    export_templates();
   make_output_directory();
   // One run at a time writes into a folder; a second would leave links to
   // pages the first removes.

@@ -109,6 +109,35 @@ if (cd "$tmp" && "$prog" -m -b ftp://example.org "$fixture" >/dev/null 2>"$tmp/e
 fi
 grep -qx 'Base URL must start with http:// or https://' "$tmp/err" || fail "-b ftp://: $(cat "$tmp/err")"
 
+# -E writes the templates in force; -U with them unchanged gives the same
+# site, and a changed place template changes the place pages alone.
+(cd "$tmp" && "$prog" -m -E tpl >/dev/null 2>&1) || fail "-m -E failed"
+for kind in individual index surname place family source sources repository statistics; do
+  [ -s "$tmp/tpl/$kind.tpl" ] || fail "-E wrote no $kind.tpl"
+done
+[ -s "$tmp/tpl/labels.txt" ] || fail "-E wrote no page texts"
+make used "$fixture" -m -U ../tpl
+diff -r "$site" "$tmp/used" >/dev/null || fail "-U with the exported templates changes the site"
+sed -i 's|<h1>${@.NAME}</h1>|<h1 class="changed">${@.NAME}</h1>|' "$tmp/tpl/place.tpl"
+make changed "$fixture" -m -U ../tpl
+changed=$(diff -rq "$site" "$tmp/changed" | grep -vc '/places/')
+[ "$changed" = 0 ] || fail "a changed place template changes other pages"
+grep -q '<h1 class="changed">Boston</h1>' "$tmp/changed"/places/*/*.htm ||
+  fail "a changed place template leaves the place pages as they were"
+make classic "$fixture"
+(cd "$tmp" && "$prog" -E classic-tpl >/dev/null 2>&1) || fail "-E failed"
+[ "$(ls "$tmp/classic-tpl")" = "$(printf 'index.tpl\nindividual.tpl\nsurname.tpl')" ] ||
+  fail "the classic site's templates are not three: $(ls "$tmp/classic-tpl")"
+make classic-used "$fixture" -U ../classic-tpl
+diff -r "$tmp/classic" "$tmp/classic-used" >/dev/null || fail "-U changes the classic site"
+for bad in "-U $tmp/missing" "-E /proc/none/tpl"; do
+  # shellcheck disable=SC2086 # the option and its folder
+  if (cd "$tmp" && "$prog" -m $bad "$fixture" >/dev/null 2>"$tmp/err"); then
+    fail "$bad is accepted"
+  fi
+done
+grep -qx "Can't write templates into '/proc/none/tpl'" "$tmp/err" || fail "-E: $(cat "$tmp/err")"
+
 # The figures count the three public people only; the records link them.
 has "$site/statistics.htm" '<dt>People</dt><dd>3</dd>' '<dt>Families</dt><dd>1</dd>' \
   '<tr><td>12 January 1800</td><td><a href="p/' '<td>1800–1899</td><td>2</td><td>66</td>' \
