@@ -16,6 +16,7 @@
 #include "modern.h"
 #include "modern_page_parts.h"
 #include "output.h"
+#include "page_memory.h"
 #include "privacy.h"
 #include "settings.h"
 
@@ -205,10 +206,10 @@ std::string blood_relationship(int up, int down, bool half, char sex) {
 }
 
 bool find_home_person() {
+  home_state& s = home_relations();
+  s = home_state{};  // nothing of an earlier run in the same process
   if (!settings.home_person)
     return true;
-  home_state& s = home_relations();
-  s = home_state{};
   for (individual_record* r : db.all_individuals) {
     if (r->xref && std::string_view(r->xref) == settings.home_person) {
       s.home = r;
@@ -253,11 +254,7 @@ const char* relationship_text(individual_record* r) {
     line.replace(at, 2, home);
   if (size_t at = line.find("%2"); at != std::string::npos)
     line.replace(at, 2, relation);
-  thread_local std::string kept[4];
-  thread_local size_t next = 0;
-  std::string& slot = kept[next++ % 4];
-  slot = std::move(line);
-  return slot.c_str();
+  return page_text(std::move(line));
 }
 
 bool ancestors_page_wanted() {
