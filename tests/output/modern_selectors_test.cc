@@ -146,5 +146,25 @@ TEST_F(ModernSelectors, TheChartDrawsBoxes) {
   EXPECT_EQ(run_individual("!CHART @\n", f->john).out, "");
 }
 
+TEST_F(ModernSelectors, DescendantsAsACommand) {
+  // John's family with Mary: Tom and the nameless child; names escaped.
+  f->tom->personal_name = family_fixture::name("Tom & <Jerry>", "");
+  settings.descendant_depth = 1;
+  page p = run_individual("!DESCENDANTS @\n", f->john);
+  EXPECT_EQ(p.err, "");
+  EXPECT_NE(p.out.find("<h2>Descendants</h2>\n<ul>\n<li class=\"family\">Family with <a "
+                       "href=\"i2.htm\">Mary Jones</a> <span class=\"married\">Marriage "
+                       "1925</span>\n<ul>\n"),
+            std::string::npos)
+      << p.out;
+  EXPECT_NE(p.out.find("<li><a href=\"i3.htm\">Tom &amp; &lt;Jerry&gt;</a>"), std::string::npos);
+  EXPECT_EQ(run_individual("!DESCENDANTS @.FAMS\n", f->john).err,
+            error("individual", 1, "Attempt to output descendants for non-individual\n"));
+  settings.descendant_depth = 0;
+  EXPECT_EQ(run_individual("!DESCENDANTS @\n", f->john).out, "");
+  settings.descendant_depth = 2;
+  EXPECT_EQ(run_individual("!DESCENDANTS @\n", f->tom).out, "");  // no family
+}
+
 }  // namespace
 }  // namespace treeweft::testing

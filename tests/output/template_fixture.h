@@ -19,7 +19,7 @@ namespace treeweft::testing {
 struct family_fixture {
   tag birth{"BIRT", TAG_BIRT, {"BIRTH"}};
   tag death{"DEAT", TAG_DEAT, {"DEATH"}};
-  tag marriage{"MARR", 343, {"MARRIAGE"}};
+  tag marriage{"MARR", TAG_MARR, {"MARRIAGE"}};
 
   individual_record* john = db.individuals.make();
   individual_record* mary = db.individuals.make();
