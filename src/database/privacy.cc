@@ -462,6 +462,9 @@ std::vector<private_person> apply_privacy() {
       f->facts = nullptr;
       f->notes = nullptr;
       f->sources = nullptr;
+      // A child with no record is only a text, which can date or place
+      // the family as its events would.
+      db.child_phrases.erase(f);
     }
   }
   if (settings.privacy == privacy_mode::omit) {
