@@ -29,6 +29,8 @@ cat >"$tmp/tree.ged" <<'EOF'
 2 VERS 7.0
 0 @I1@ INDI
 1 NAME Quentin /Zarkovian/
+2 TRAN Kventinovsky /Zarkovichev/
+3 LANG ru
 1 NAME Qvortrup /Xelbrandt/
 2 TYPE AKA
 2 NICK Wobbleduck
@@ -158,10 +160,10 @@ cat >"$tmp/tree.ged" <<'EOF'
 0 @N1@ SNOTE Sharednotemarker
 0 TRLR
 EOF
-# The same tree as GEDCOM 5.5.1, where a shared note is a NOTE record and a
-# date has no phrase.
+# The same tree as GEDCOM 5.5.1, where a shared note is a NOTE record, and
+# phrases, transliterations and children with no record are not written.
 sed -e 's/^2 VERS 7.0/2 VERS 5.5.1/' -e 's/SNOTE/NOTE/' \
-  -e '/PHRASE/d' -e '/@VOID@/d' "$tmp/tree.ged" >"$tmp/tree5.ged"
+  -e '/PHRASE/d' -e '/@VOID@/d' -e '/TRAN/,+1d' "$tmp/tree.ged" >"$tmp/tree5.ged"
 
 # Texts only Quentin, Cornelius or Quentin's marriage have, or only Quentin's
 # citation cites. The phrases only in 7.0.
@@ -170,7 +172,7 @@ markers=(Quentin Zarkovian Qvortrup Xelbrandt Wobbleduck 1987 Brimblecombe
   2016 Pumpernickel 2004 Sharednotemarker Inlinenotemarker 2011 Quillonshire
   Zennorshire Toplevelcite Gnarlyfact Frobisher Puddleleap 2021 zoomba
   Splendidmarker Famnotemarker Wuzzlepage Hiddenhollow Gossamerleaf Cornelius Vantablack 1975 Glimmerdeep Obsidianquire Lamplighterx)
-markers7=(Glorbnax Bramblefriend Snickerbaby 2023)
+markers7=(Glorbnax Bramblefriend Snickerbaby 2023 Kventinovsky Zarkovichev)
 # Where the site shows them when nobody is private (Cornelius stays
 # confidential; a ROLE, media and the custom tag are not shown).
 shown=(Quentin Zarkovian Qvortrup Xelbrandt Wobbleduck 1987 Brimblecombe
@@ -178,6 +180,7 @@ shown=(Quentin Zarkovian Qvortrup Xelbrandt Wobbleduck 1987 Brimblecombe
   2016 Pumpernickel 2004 Sharednotemarker Inlinenotemarker 2011 Quillonshire
   Zennorshire Toplevelcite Gnarlyfact Frobisher Puddleleap 2021
   Famnotemarker Wuzzlepage)
+shown7=(Glorbnax Snickerbaby 2023 Kventinovsky Zarkovichev)
 
 # The tree with the private men's lines taken out but their relations (and
 # the RESN that makes Cornelius private), and the family events of Quentin's
@@ -218,7 +221,9 @@ for version in 7 5; do
   [ "$version" = 7 ] && hidden+=("${markers7[@]}")
 
   run "public$version" "$input" -m -y 2030 -A 1
-  for text in "${shown[@]}"; do
+  visible=("${shown[@]}")
+  [ "$version" = 7 ] && visible+=("${shown7[@]}")
+  for text in "${visible[@]}"; do
     if ! grep -rqiF -- "$text" "$tmp/public$version"; then
       echo "$version: '$text' is not in the site when nobody is private"
       status=1
