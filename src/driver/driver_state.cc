@@ -1,0 +1,8 @@
+// The driver's own state.
+#include "driver.h"
+
+namespace treeweft {
+
+driver_state driver;
+
+}  // namespace treeweft
