@@ -36,6 +36,10 @@ struct note_structure {
 /// A place has no notes of its own: its NOTE selector gives none.
 struct place_structure {
   const char* name = nullptr;
+  // The MAP line's LATI and LONG texts as written ("N59.8586"); read
+  // under -m only.
+  const char* latitude = nullptr;
+  const char* longitude = nullptr;
 };
 
 struct fact_details;

@@ -54,6 +54,8 @@ struct site_place {
   std::vector<place_event> events;  // its own, by date
   std::vector<place_page> pages;    // at least one
   long count = 0;                   // events here and in every place under it
+  bool located = false;             // the first good MAP of its events gave these
+  double latitude = 0, longitude = 0;
 };
 
 /// A family with a page: one public partner at least.
@@ -145,6 +147,18 @@ std::vector<std::string> place_levels(std::string_view normalized);
 /// others become one "-"; never empty, at most about 80 bytes. A name that
 /// Windows keeps for a device ("con") ends in "-" ("con-").
 std::string name_stem(std::string_view text);
+
+/// The degrees of a LATI (`latitude`) or LONG text: a decimal number
+/// with an N/S (E/W) letter or a sign before it, "N59.8586", "-33.5";
+/// false for anything else or beyond 90 (180) degrees.
+bool read_coordinate(const char* text, bool latitude, double& degrees);
+/// Degrees as a short decimal text: "59.8586", "-33.5".
+std::string coordinate_text(double degrees);
+/// The place's coordinates on OpenStreetMap; "" for a place without.
+std::string openstreetmap_url(const site_place& p);
+/// An inline SVG map of the located places in p and under it, a dot each
+/// linked to its page over a graticule; "" when none is located.
+std::string place_map(const site_place& p);
 
 /// "xx/": two lower-case hex digits, the low byte of the FNV-1a hash of key.
 std::string hash_folder(std::string_view key);

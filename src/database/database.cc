@@ -157,6 +157,20 @@ const char* join_conc(const char* text, node* from, node* to) {
   return joined;
 }
 
+// The LATI and LONG lines of the MAP lines under a PLAC line.
+void read_coordinates(place_structure* place, node* plac) {
+  for (node* m = plac->children; m; m = m->siblings) {
+    if (tag_word(m) != "MAP")
+      continue;
+    for (node* c = m->children; c; c = c->siblings) {
+      if (tag_word(c) == "LATI")
+        place->latitude = db.texts.copy(c->rest);
+      else if (tag_word(c) == "LONG")
+        place->longitude = db.texts.copy(c->rest);
+    }
+  }
+}
+
 }  // namespace
 
 void process_records(node* np) {
@@ -416,6 +430,8 @@ event_structure* process_event(node* np) {
     case TAG_PLAC:
       event->place = db.places.make();
       event->place->name = c->rest;
+      if (settings.modern)
+        read_coordinates(event->place, c);
       break;
     case TAG_SOUR:
       if (!is_void_pointer(c))

@@ -119,6 +119,12 @@ p.trail { margin: .6rem 0 0; color: var(--muted); }
 ul.places, ul.sources { padding-left: 1.5rem; }
 ul.places li, ul.sources li { margin: .15rem 0; }
 ul.places ul.places { margin: .1rem 0 .3rem; }
+figure.map { margin: .8rem 0; max-width: 48rem; }
+figure.map svg { display: block; width: 100%; height: auto; }
+.map-frame { fill: var(--map-sea); stroke: var(--line); stroke-width: 1; }
+.map-grid { fill: none; stroke: var(--map-grid); stroke-width: .6; }
+.map-dot { fill: var(--map-dot); fill-opacity: .8; stroke: var(--page); stroke-width: 1; }
+p.coordinates { color: var(--muted); }
 nav.sections { display: flex; flex-wrap: wrap; gap: .4rem 1.2rem; margin: .4rem 0 1rem; font-weight: 600; }
 dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1rem; margin: .8rem 0; }
 dl.facts dt { font-weight: 600; color: var(--muted); }

@@ -255,6 +255,13 @@ void gather_places() {
         p = child_place(p, level, by_full_name);
       site.place_of[e->place] = p;
     }
+    double latitude = 0, longitude = 0;
+    if (!p->located && read_coordinate(e->place->latitude, true, latitude) &&
+        read_coordinate(e->place->longitude, false, longitude)) {
+      p->located = true;
+      p->latitude = latitude;
+      p->longitude = longitude;
+    }
     p->events.push_back({e, person, partner, family, sort_key_of_date(e->date), nullptr});
   };
   std::unordered_set<const family_record*> seen;

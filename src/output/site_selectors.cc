@@ -1,6 +1,7 @@
 // The selectors of the pages of places, sources and the site as a whole.
 #include <string>
 
+#include "html_text.h"
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
@@ -77,6 +78,20 @@ const selector<const place_page> place_page_table[] = {
     {"PREVPAGE", [](const place_page* r) { set(page_beside(r, -1)); }},
     {"NEXTPAGE", [](const place_page* r) { set(page_beside(r, 1)); }},
     {"ROOTPATH", [](const place_page* r) { set(r && r->place->parent ? "../../" : ""); }},
+    {"LOCATED", [](const place_page* r) { set_integer(r && r->place->located); }},
+    {"LATITUDE",
+     [](const place_page* r) {
+       set(r && r->place->located ? page_text(coordinate_text(r->place->latitude)) : nullptr);
+     }},
+    {"LONGITUDE",
+     [](const place_page* r) {
+       set(r && r->place->located ? page_text(coordinate_text(r->place->longitude)) : nullptr);
+     }},
+    {"OSM",
+     [](const place_page* r) {
+       set_markup_or_nothing(r ? html_escaped(openstreetmap_url(*r->place)) : "");
+     }},
+    {"MAP", [](const place_page* r) { set_markup_or_nothing(r ? place_map(*r->place) : ""); }},
 };
 
 const selector<const place_event> place_event_table[] = {

@@ -60,6 +60,98 @@ has "$massachusetts" '>Boston</a>' '>Quincy</a>' '>Salem</a>' '<p class="count">
 has "$site/places.htm" '>USA</a> <span class="count">5</span>' \
   '>Sweden</a> <span class="count">1</span>'
 
+# map_dots FILE: the link of each dot of FILE's map that lies inside its
+# frame, else "outside LINK"; "not XML" or "no frame" for a broken map.
+map_dots() {
+  local svg=$tmp/map.svg
+  sed -n '/<svg /,/<\/svg>/p' "$1" | sed 's|^<figure class="map">||; s|</figure>$||' >"$svg"
+  [ -s "$svg" ] || return 0
+  if command -v xmllint >/dev/null && ! xmllint --noout "$svg" 2>/dev/null; then
+    echo "not XML"
+  fi
+  local box
+  box=$(grep -o '<rect class="map-frame" x="0" y="0" width="[0-9.]*" height="[0-9.]*"' "$svg" |
+    sed 's/.*width="\([0-9.]*\)" height="\([0-9.]*\)"/\1 \2/')
+  [ -n "$box" ] || echo "no frame"
+  grep -o '<a href="[^"]*"><circle class="map-dot" cx="[-0-9.]*" cy="[-0-9.]*"' "$svg" |
+    sed 's/<a href="\([^"]*\)"><circle class="map-dot" cx="\([^"]*\)" cy="\([^"]*\)"/\1 \2 \3/' |
+    awk -v w="${box% *}" -v h="${box#* }" \
+      '{ print ($2 > 0 && $2 < w && $3 > 0 && $3 < h) ? $1 : "outside " $1 }'
+}
+
+# Uppsala's coordinates: one dot on places.htm and on its own page, each
+# inside the frame and linked to Uppsala's page, and a link to the spot on
+# OpenStreetMap beside it; no script, nothing fetched from elsewhere.
+uppsala=$(grep -l '<h1>Uppsala</h1>' "$site"/places/*/*.htm)
+osm='<a class="osm" href="https://www.openstreetmap.org/?mlat=59.8586&amp;mlon=17.6389">'
+[ "$(map_dots "$site/places.htm")" = "places/${uppsala#"$site"/places/}" ] ||
+  fail "places.htm: the dots are not Uppsala's: $(map_dots "$site/places.htm")"
+[ "$(map_dots "$uppsala")" = "../../places/${uppsala#"$site"/places/}" ] ||
+  fail "Uppsala: the dots are not its own: $(map_dots "$uppsala")"
+has "$site/places.htm" "$osm"
+has "$uppsala" "$osm" '<p class="coordinates">59.8586, 17.6389 '
+grep -l '<figure class="map">' "$site"/places/*/*.htm | grep -qv 'uppsala\|sweden' &&
+  fail "a place without coordinates has a map"
+grep -l '<script\|src="http' "$site/places.htm" "$uppsala" && fail "the map fetches or runs"
+
+# Bad coordinates give no dot and no link; a place only a private person
+# names has no dot either; signs and decimals of every form are read.
+located=$tmp/located.ged
+cat >"$located" <<'GED'
+0 HEAD
+0 @I1@ INDI
+1 NAME Ann /Far/
+1 BIRT
+2 DATE 1800
+2 PLAC Sydney, Australia
+3 MAP
+4 LATI S33.8688
+4 LONG E151.2093
+1 DEAT
+2 DATE 1870
+2 PLAC Farpole
+3 MAP
+4 LATI N95.0
+4 LONG E10
+0 @I2@ INDI
+1 NAME Bob /Far/
+1 BIRT
+2 DATE 1810
+2 PLAC Cape Town
+3 MAP
+4 LATI -33.9
+4 LONG 18.42
+1 DEAT
+2 DATE 1880
+2 PLAC Lima
+3 MAP
+4 LATI 12S
+4 LONG W77
+0 @I3@ INDI
+1 NAME Cy /Far/
+1 BIRT
+2 DATE 2001
+2 PLAC Hidden Cove
+3 MAP
+4 LATI N10
+4 LONG W20
+0 TRLR
+GED
+make located "$located" -m
+dots=$(map_dots "$tmp/located/places.htm")
+[ "$(echo "$dots" | wc -l)" = 2 ] || fail "not two dots: $dots"
+echo "$dots" | grep -qx 'places/../sydney-australia.htm' || fail "Sydney has no dot: $dots"
+echo "$dots" | grep -qx 'places/../cape-town.htm' || fail "Cape Town has no dot: $dots"
+has "$tmp/located/places.htm" 'mlat=-33.9&amp;mlon=18.42"'
+has "$tmp/located/places/$(cd "$tmp/located/places" && ls -- */sydney-australia.htm)" \
+  'mlat=-33.8688&amp;mlon=151.2093"'
+for bad in farpole lima; do
+  page=$tmp/located/places/$(cd "$tmp/located/places" && ls -- */$bad.htm)
+  grep -q 'class="map\|class="osm\|class="coordinates' "$page" && fail "$bad has a map or a link"
+done
+found=$(grep -rlF -e 'Hidden' -e 'mlon=-20' "$tmp/located")
+[ -z "$found" ] || fail "the private person's place is in $found"
+
 # Person pages link their places, their family and their sources.
 mary=$(grep -l '<h1>Mary DUDLEY</h1>' "$site"/p/*/*.htm)
 has "$mary" 'href="../../places/' '>Family page</a>' 'href="../../sources/'

@@ -78,6 +78,49 @@ TEST(SitePlaces, DateOrder) {
 namespace treeweft::testing {
 namespace {
 
+TEST(SitePlaces, Coordinates) {
+  const struct {
+    const char* text;
+    bool latitude;
+    bool good;
+    const char* degrees;  // as coordinate_text writes them
+  } cases[] = {
+      {"N59.8586", true, true, "59.8586"},
+      {"E17.6389", false, true, "17.6389"},
+      {"S33.5", true, true, "-33.5"},
+      {"W71.0589", false, true, "-71.0589"},
+      {"-33.5", true, true, "-33.5"},
+      {"+151.2093", false, true, "151.2093"},
+      {"n10", true, true, "10"},
+      {" N0.0 ", true, true, "0"},
+      {"S0", true, true, "0"},  // no "-0"
+      {"W180", false, true, "-180"},
+      {"N90.0000001", true, false, ""},  // beyond the pole
+      {"E180.5", false, false, ""},
+      {"E17.6389", true, false, ""},  // a longitude's letter on a latitude
+      {"N59.8586", false, false, ""},
+      {"N", true, false, ""},
+      {"", true, false, ""},
+      {".", true, false, ""},
+      {"12S", true, false, ""},
+      {"N-5", true, false, ""},
+      {"1e2", true, false, ""},
+      {"1.2.3", true, false, ""},
+      {"nan", false, false, ""},
+      {"0x1A", false, false, ""},
+      {"0045", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    double degrees = 1234;
+    EXPECT_EQ(read_coordinate(c.text, c.latitude, degrees), c.good) << c.text;
+    if (c.good) {
+      EXPECT_EQ(coordinate_text(degrees), c.degrees) << c.text;
+    }
+  }
+  double unset = 0;
+  EXPECT_FALSE(read_coordinate(nullptr, true, unset));
+}
+
 TEST(Sitemap, FilesAndEscaping) {
   // The index and one file per 50,000 URLs, one at least.
   const struct {
