@@ -48,12 +48,14 @@ bool is_valid_utf8(std::string_view text);
 /// gets the number of the first line that has one, else 0.
 std::string decode_to_utf8(std::string_view text, charset cs, long* first_invalid_line = nullptr);
 
-/// One whole input as UTF-8: read in `forced` unless that is unknown, else in
-/// the character set its HEAD declares, else as UTF-8 when it is valid UTF-8
-/// and as Windows-1252 when not. Invalid UTF-8 in a UTF-8 input is reported
-/// once, with the input's name and the first line that has it; so is a
-/// declared set whose letters look like Windows-1252 (the input is still
-/// read in the declared set).
-std::string convert_input_to_utf8(std::string_view text, charset forced, const char* name);
+/// Makes one whole input UTF-8, in place: read in `forced` unless that is
+/// unknown, else in the character set its HEAD declares, else as UTF-8 when
+/// it is valid UTF-8 and as Windows-1252 when not. An input that is already
+/// what it would become (valid UTF-8 read as UTF-8, or ASCII) is left as it
+/// is, without a copy. Invalid UTF-8 in a UTF-8 input is reported once, with
+/// the input's name and the first line that has it; so is a declared set
+/// whose letters look like Windows-1252 (the input is still read in the
+/// declared set).
+void convert_input_to_utf8(std::string& text, charset forced, const char* name);
 
 }  // namespace treeweft

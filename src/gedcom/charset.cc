@@ -2,7 +2,9 @@
 // character sets, the HEAD record's CHAR line, the code pages and UTF-8.
 #include "charset.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "ascii.h"
 #include "charset_internal.h"
@@ -113,40 +115,78 @@ size_t utf8_sequence_size(const unsigned char* s, size_t n) {
   return size;
 }
 
+// The length of the run of ASCII bytes that text starts with, looked at
+// eight bytes at a time.
+size_t ascii_prefix(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080u)
+      break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+    ++i;
+  return i;
+}
+
+// The length of the valid UTF-8 that text starts with: text.size() when it
+// is valid throughout, else the offset of the first byte of a bad sequence.
+size_t valid_utf8_prefix(std::string_view text) {
+  auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  while (i < text.size()) {
+    i += ascii_prefix(text.substr(i));
+    if (i == text.size())
+      break;
+    size_t size = utf8_sequence_size(s + i, text.size() - i);
+    if (!size)
+      break;
+    i += size;
+  }
+  return i;
+}
+
 // UTF-8 copied as it is, but for the bytes of invalid sequences, which are
-// read as Windows-1252.
+// read as Windows-1252. The valid part before the first of them is copied
+// whole; room is kept for the NUL the line reader puts after the text.
 std::string decode_utf8(std::string_view text, long* first_invalid_line) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 1);
+  size_t valid = valid_utf8_prefix(text);
+  out.append(text.data(), valid);
+  if (first_invalid_line)
+    *first_invalid_line = 0;
+  if (valid == text.size())
+    return out;
   auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  // CR LF and LF CR are one line end, as the reader counts them.
   long line = 1;
-  long invalid_line = 0;
-  for (size_t i = 0; i < text.size();) {
+  for (size_t i = 0; i < valid; ++i) {
+    if (is_line_end(text[i])) {
+      ++line;
+      if (i + 1 < valid && is_line_end(text[i + 1]) && text[i + 1] != text[i])
+        ++i;
+    }
+  }
+  if (first_invalid_line)
+    *first_invalid_line = line;
+  for (size_t i = valid; i < text.size();) {
     size_t size = utf8_sequence_size(s + i, text.size() - i);
     if (size) {
       out.append(text.data() + i, size);
-      // CR LF and LF CR are one line end, as the reader counts them.
-      if (is_line_end(text[i])) {
-        ++line;
-        if (i + 1 < text.size() && is_line_end(text[i + 1]) && text[i + 1] != text[i])
-          out += text[++i];
-      }
       i += size;
-      continue;
+    } else {
+      append_cp1252_byte(out, s[i++]);
     }
-    if (!invalid_line)
-      invalid_line = line;
-    append_cp1252_byte(out, s[i++]);
   }
-  if (first_invalid_line)
-    *first_invalid_line = invalid_line;
   return out;
 }
 
 // One byte a character: ASCII below 0x80, the table above.
 std::string decode_code_page(std::string_view text, const char16_t* high) {
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() + 1);  // and the NUL the line reader adds
   for (char ch : text) {
     auto c = static_cast<unsigned char>(ch);
     if (c < 0x80) {
@@ -233,14 +273,7 @@ bool declares_version_7(std::string_view text) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  for (size_t i = 0; i < text.size();) {
-    size_t size = utf8_sequence_size(s + i, text.size() - i);
-    if (!size)
-      return false;
-    i += size;
-  }
-  return true;
+  return valid_utf8_prefix(text) == text.size();
 }
 
 std::string decode_to_utf8(std::string_view text, charset cs, long* first_invalid_line) {
@@ -268,21 +301,28 @@ std::string decode_to_utf8(std::string_view text, charset cs, long* first_invali
   return std::string(text);
 }
 
-std::string convert_input_to_utf8(std::string_view text, charset forced, const char* name) {
+void convert_input_to_utf8(std::string& text, charset forced, const char* name) {
   std::string_view declared;
   charset cs = forced != charset::unknown ? forced : declared_charset(text, &declared);
   if (forced == charset::unknown && looks_like_cp1252(text, cs)) {
     fprintf(stderr, "%s: letters look like Windows-1252, not %.*s: try -e ANSI\n", name,
             static_cast<int>(declared.size()), declared.data());
   }
-  if (cs == charset::unknown)
-    cs = is_valid_utf8(text) ? charset::utf8 : charset::cp1252;
+  // ASCII reads the same in every set, and valid UTF-8 as UTF-8 is itself:
+  // such an input is kept where it is.
+  if (cs == charset::unknown || cs == charset::utf8) {
+    if (valid_utf8_prefix(text) == text.size())
+      return;
+    if (cs == charset::unknown)
+      cs = charset::cp1252;
+  } else if (ascii_prefix(text) == text.size()) {
+    return;
+  }
   long invalid_line = 0;
-  std::string out = decode_to_utf8(text, cs, &invalid_line);
+  text = decode_to_utf8(text, cs, &invalid_line);
   if (invalid_line) {
     fprintf(stderr, "%s: %ld: Invalid UTF-8 read as Windows-1252\n", name, invalid_line);
   }
-  return out;
 }
 
 }  // namespace treeweft

@@ -178,6 +178,7 @@ zip_archive read_zip_directory(std::string_view b, const zip_limits& limits) {
 
 bool read_zip_entry(std::string_view b, const zip_entry& e, std::string& out, std::string& error) {
   std::string_view packed = b.substr(e.data_offset, e.compressed_size);
+  out.reserve(e.size + 1);  // and the NUL the line reader adds after an input
   out.assign(e.size, '\0');
   if (e.method == 0) {
     out.assign(packed);

@@ -116,7 +116,7 @@ input_text& load_input(FILE* f) {
     in.version_7 = declares_version_7(b);
     // -u: the mark says UTF-8, whatever CHAR says; bad bytes still get read.
     if (settings.convert_to_utf8 || in.version_7)
-      b = convert_input_to_utf8(b, charset::utf8, reader.current_gedcom);
+      convert_input_to_utf8(b, charset::utf8, reader.current_gedcom);
   } else if (n >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
     b = decode_utf16(b.data() + 2, n - 2, false);
   } else if (n >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
@@ -132,7 +132,7 @@ input_text& load_input(FILE* f) {
     charset cs = settings.input_charset;
     if (in.version_7 && cs == charset::unknown)
       cs = charset::utf8;
-    b = convert_input_to_utf8(b, cs, reader.current_gedcom);
+    convert_input_to_utf8(b, cs, reader.current_gedcom);
   }
   // -u: text in one form, so that "José" written with U+0301 is the same
   // name as "José" with é (exports from macOS decompose their letters).

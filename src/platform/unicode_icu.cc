@@ -21,7 +21,7 @@ void compose_unicode(std::string& text) {
   if (nfc->isNormalizedUTF8(whole, status) || U_FAILURE(status))
     return;
   std::string composed;
-  composed.reserve(text.size());
+  composed.reserve(text.size() + 1);  // and the NUL the line reader adds
   icu::StringByteSink<std::string> sink(&composed);
   status = U_ZERO_ERROR;
   nfc->normalizeUTF8(0, whole, sink, nullptr, status);

@@ -42,7 +42,9 @@ void compose_unicode(std::string& text) {
       WideCharToMultiByte(CP_UTF8, 0, composed.data(), size, nullptr, 0, nullptr, nullptr);
   if (out_size <= 0)
     return;
-  std::string out(static_cast<size_t>(out_size), '\0');
+  std::string out;
+  out.reserve(static_cast<size_t>(out_size) + 1);  // and the NUL the line reader adds
+  out.resize(static_cast<size_t>(out_size));
   WideCharToMultiByte(CP_UTF8, 0, composed.data(), size, out.data(), out_size, nullptr, nullptr);
   text.swap(out);
 }

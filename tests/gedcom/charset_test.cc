@@ -149,6 +149,9 @@ TEST(Charset, InvalidUtf8ReadAsWindows1252) {
       {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC", 1},  // a surrogate
       {"\xC3", "\xC3\x83", 1},                              // cut short
       {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok", 0},
+      // Long ASCII runs around the first bad byte, and good letters after it.
+      {"0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI Caf\xE9 \xC3\xA9 \xFF\n",
+       "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI Caf\xC3\xA9 \xC3\xA9 \xC3\xBF\n", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -197,9 +200,31 @@ TEST(Charset, ConvertsAnInputByWhatItDeclares) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
+    std::string text(c.in);
     CaptureStderr();
-    EXPECT_EQ(convert_input_to_utf8(c.in, c.forced, "in.ged"), c.out);
+    convert_input_to_utf8(text, c.forced, "in.ged");
+    EXPECT_EQ(text, c.out);
     EXPECT_EQ(GetCapturedStderr(), c.report);
+  }
+}
+
+TEST(Charset, InputThatNeedsNoDecodingIsKeptInPlace) {
+  struct {
+    std::string_view in;
+    charset forced;
+  } const cases[] = {
+      {"0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI J\xC3\xB6ns \xE1\xBA\xA5\n", charset::unknown},
+      {"0 HEAD\n0 @I1@ INDI J\xC3\xB6ns\n", charset::unknown},
+      {"0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI Jones\n", charset::unknown},
+      {"0 HEAD\n0 @I1@ INDI Jones\n", charset::mac_roman},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    std::string text(c.in);
+    const char* before = text.data();
+    convert_input_to_utf8(text, c.forced, "in.ged");
+    EXPECT_EQ(text, c.in);
+    EXPECT_EQ(text.data(), before);
   }
 }
 
