@@ -101,9 +101,9 @@ const char* join_individual_template(int depth);
 /// two such links has only its first made plain.
 std::string with_plain_links_to_private(std::string_view text);
 
-/// Under -l omit the built-in individual template in force becomes
-/// with_plain_links_to_private of it, held in driver.individual_template:
-/// an omitted person has no page to link to.
+/// The built-in individual template in force, text: when private people get
+/// no page (-l omit) it becomes with_plain_links_to_private of it, held in
+/// driver.individual_template, as an omitted person has no page to link to.
 const char* plain_links_to_omitted(const char* text);
 
 /// -u: every built-in template still in force gets the line

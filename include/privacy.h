@@ -59,10 +59,23 @@ inline bool is_private(const individual_record* r) {
   return r && r->is_private;
 }
 
+/// Whether private individuals get no page, and so no link: -l omit.
+inline bool private_people_unlinked() {
+  return settings.privacy == privacy_mode::omit;
+}
+
 /// Whether r is a private individual that -l omit leaves out: no page, no
 /// link, no place in the index.
 inline bool is_omitted(const individual_record* r) {
-  return is_private(r) && settings.privacy == privacy_mode::omit;
+  return is_private(r) && private_people_unlinked();
+}
+
+/// Whether a link may lead to r's page: the one rule for URLs, chart fields,
+/// person entries and the built-in template (by private_people_unlinked). An
+/// omitted individual has no page, so its link is empty or its name plain
+/// text; an absent r is not omitted.
+inline bool links_to_page(const individual_record* r) {
+  return !is_omitted(r);
 }
 
 struct private_person {

@@ -412,8 +412,7 @@ void derive_settings() {
   if (!settings.individual_template) {
     settings.individual_template = settings.modern ? in_site_language(modern_individual_template)
                                                    : join_individual_template(page_depth);
-    if (settings.privacy == privacy_mode::omit)
-      settings.individual_template = plain_links_to_omitted(settings.individual_template);
+    settings.individual_template = plain_links_to_omitted(settings.individual_template);
   }
   if (settings.reference_year == 0)
     settings.reference_year =

@@ -12,6 +12,7 @@
 #include "html_text.h"
 #include "labels.h"
 #include "platform.h"
+#include "privacy.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -212,6 +213,8 @@ std::string with_plain_links_to_private(std::string_view text) {
 }
 
 const char* plain_links_to_omitted(const char* text) {
+  if (!private_people_unlinked())
+    return text;
   std::string variant = with_plain_links_to_private(text);
   driver.individual_template = std::move(variant);
   return driver.individual_template.c_str();

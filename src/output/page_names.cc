@@ -341,7 +341,7 @@ const char* individual_url_prefix(bool from_index_page) {
 }
 
 void append_individual_url(std::string& dest, const individual_record* r, bool from_index_page) {
-  if (is_omitted(r))
+  if (!links_to_page(r))
     return;  // no page: an empty link
   dest += individual_url_prefix(from_index_page);
   append_location(dest, r);

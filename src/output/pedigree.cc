@@ -101,7 +101,7 @@ void output_pedigree_info(page_stream& out, individual_record* rt, int maxdepth,
 
 void output_pedigree_name(page_stream& out, individual_record* indiv, int width, const char* hdr) {
   // An omitted individual has no page: its field is plain text.
-  const bool linked = !is_omitted(indiv);
+  const bool linked = links_to_page(indiv);
   if (indiv) {
     url_of_individual(indiv, interp.doing_index != 0);
   } else {

@@ -80,7 +80,7 @@ size_t write_displayed(const char* name, page_stream* out) {
 // individual's link is empty from every page, and texts too long for the
 // entry's lengths are made each time instead.
 person_entry make_entry(const individual_record* r, text_arena& texts, std::string& url) {
-  if (is_omitted(r))
+  if (!links_to_page(r))
     return {};
   url = uncached_individual_url(r, true);
   const char* name = stored_name(r);

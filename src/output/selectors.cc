@@ -65,7 +65,7 @@ individual_record* mother(const individual_record* r) {
 // The individual an association names; none when it has no page to link.
 individual_record* linked_person(const event_structure* f) {
   individual_record* r = person(f && f->details ? f->details->person : nullptr);
-  return is_omitted(r) ? nullptr : r;
+  return links_to_page(r) ? r : nullptr;
 }
 
 // INDIV, FAMILY and SOURCE read the target only as the kind the list holds.

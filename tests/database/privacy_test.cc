@@ -414,5 +414,29 @@ TEST_F(PrivacyTest, EvidenceFromRelatives) {
   EXPECT_EQ(out, (std::vector<std::string>{"C relatives 1930", "K born 1930", "S relatives 1861"}));
 }
 
+// Only -l omit takes a private person's page, and with it every link to it;
+// the other modes keep the page under a placeholder name.
+TEST_F(PrivacyTest, OnlyOmittedPeopleLoseTheirLinks) {
+  individual_record private_one{};
+  private_one.is_private = true;
+  individual_record public_one{};
+  const struct {
+    privacy_mode mode;
+    bool private_linked;
+  } cases[] = {{privacy_mode::off, true},
+               {privacy_mode::name, true},
+               {privacy_mode::surname, true},
+               {privacy_mode::living, true},
+               {privacy_mode::omit, false}};
+  for (const auto& c : cases) {
+    settings.privacy = c.mode;
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_EQ(links_to_page(&private_one), c.private_linked);
+    EXPECT_EQ(is_omitted(&private_one), !c.private_linked);
+    EXPECT_TRUE(links_to_page(&public_one));
+    EXPECT_TRUE(links_to_page(nullptr));
+  }
+}
+
 }  // namespace
 }  // namespace treeweft
