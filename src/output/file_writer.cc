@@ -5,6 +5,7 @@
 #include "file_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -293,6 +294,37 @@ void report_link(const std::string& link) {
   file_writer.failed = true;
 }
 
+// The folders of the site that this run made, by site path: no file stood in
+// one of them before the run, so a name there is made without a look at what
+// stands under it first (the unnamed file's link still refuses one that
+// came to stand there). Each thread keeps its last answer, for the run of
+// `made_folders_run`.
+std::mutex made_folders_lock;
+std::set<std::string> made_folders;
+std::atomic<long> made_folders_run{0};
+struct made_folder_answer {
+  long run = -1;
+  std::string folder;
+  bool made = false;
+};
+thread_local constinit made_folder_answer* own_made_folder_answer = nullptr;
+
+// Whether the folder of the site path `path` is one this run made.
+bool in_made_folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == path.npos)
+    return false;
+  made_folder_answer& last = thread_own(own_made_folder_answer);
+  const long run = made_folders_run.load(std::memory_order_relaxed);
+  if (last.run != run || path.compare(0, slash, last.folder) != 0 || last.folder.size() != slash) {
+    last.run = run;
+    last.folder.assign(path, 0, slash);
+    std::lock_guard<std::mutex> hold(made_folders_lock);
+    last.made = made_folders.count(last.folder) != 0;
+  }
+  return last.made;
+}
+
 // Why the folders that could not be made were not, by site path: the
 // reason a file in one of them cannot be created.
 std::mutex unmade_folders_lock;
@@ -308,7 +340,10 @@ int open_site_folder(const std::string& folder, bool make, std::string& link) {
     size_t slash = std::min(folder.find('/', start), folder.size());
     const std::string part = folder.substr(start, slash - start);
     const int error = make ? make_folder_in(fd, part) : 0;
-    if (error && error != EEXIST) {
+    if (make && !error) {
+      std::lock_guard<std::mutex> hold(made_folders_lock);
+      made_folders.insert(folder.substr(0, slash));
+    } else if (error && error != EEXIST) {
       std::lock_guard<std::mutex> hold(unmade_folders_lock);
       unmade_folders[folder.substr(0, slash)] = error;
     }
@@ -387,7 +422,7 @@ bool open_output_file(output_file& f, const std::string& path) {
     return false;
   }
   file_status st;
-  int fd = open_without_following(f.target, st);
+  int fd = in_made_folder(path) ? -1 : open_without_following(f.target, st);
   if (fd >= 0 && st.kind == file_kind::regular) {
     f.existing = fd;
     f.existing_size = st.size;
@@ -520,6 +555,11 @@ void forget_checked_folders() {
   {
     std::lock_guard<std::mutex> hold(unmade_folders_lock);
     unmade_folders.clear();
+  }
+  {
+    std::lock_guard<std::mutex> hold(made_folders_lock);
+    made_folders.clear();
+    ++made_folders_run;
   }
   std::lock_guard<std::mutex> hold(reported_links_lock);
   reported_links.clear();

@@ -350,6 +350,69 @@ TEST_F(FileWriter, PathsLieUnderTheOutputRoot) {
   EXPECT_EQ(names_here(), std::set<std::string>{"site"});
 }
 
+// In a folder the run made, a name is taken without a look at it first;
+// whatever came to stand under it since is still replaced whole, and once
+// the run is over the folder is like any other (equal bytes are kept).
+TEST_F(FileWriter, NameInAFolderOfTheRunIsTakenWithoutALook) {
+  enum prior { nothing, written_before, file, link_to_file, fifo };
+  const struct {
+    const char* about;
+    prior kind;
+  } cases[] = {
+      {"a new name", nothing},
+      {"a name this run wrote already", written_before},
+      {"a file that came to stand there", file},
+      {"a link that came to stand there", link_to_file},
+      {"a FIFO that came to stand there", fifo},
+  };
+  const std::string page = "<P>page</P>\n";
+  for (new_file_method method : new_file_methods) {
+    use_new_file_method(method);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.about) + ", " + method_names[method]);
+      reset_all();
+      use_new_file_method(method);
+      fs::remove_all("made");
+      fs::remove_all("target.htm");
+      create_output_directory("made");
+      switch (c.kind) {
+      case nothing:
+        break;
+      case written_before:
+        EXPECT_EQ(write_output_file("made/page.htm", "<P>first</P>\n"), write_result::written);
+        break;
+      case file:
+        write_file("made/page.htm", page);
+        break;
+      case link_to_file:
+        write_file("target.htm", page);
+        fs::create_symlink("../target.htm", "made/page.htm");
+        break;
+      case fifo:
+        ASSERT_EQ(mkfifo("made/page.htm", 0644), 0);
+        break;
+      }
+      EXPECT_EQ(write_output_file("made/page.htm", page), write_result::written);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("made/page.htm")));
+      EXPECT_EQ(read_file("made/page.htm"), page);
+      if (c.kind == link_to_file) {
+        EXPECT_EQ(read_file("target.htm"), page);
+      }
+      std::set<std::string> names;
+      for (const auto& e : fs::directory_iterator("made"))
+        names.insert(e.path().filename().string());
+      EXPECT_EQ(names, std::set<std::string>{"page.htm"}) << "no temporary file is left";
+      EXPECT_FALSE(file_writer.failed);
+
+      // The next run finds the folder there.
+      reset_all();
+      use_new_file_method(method);
+      create_output_directory("made");
+      EXPECT_EQ(write_output_file("made/page.htm", page), write_result::unchanged);
+    }
+  }
+}
+
 TEST_F(FileWriter, FailingStandardOutputFailsTheRun) {
   EXPECT_EXIT(
       {
