@@ -46,8 +46,15 @@ function checkTidy(file) {
 async function checkLinks(page, file) {
   const targets = await page.evaluate(() => {
     const out = [];
+    // The attribute, not the property: a link inside an SVG map has an
+    // animated-string href, not a URL.
     for (const a of document.querySelectorAll("a"))
-      out.push({ kind: "a", raw: a.getAttribute("href"), url: a.href, text: a.textContent.trim() });
+      out.push({
+        kind: "a",
+        raw: a.getAttribute("href"),
+        url: new URL(a.getAttribute("href") ?? "", document.baseURI).href,
+        text: a.textContent.trim(),
+      });
     for (const l of document.querySelectorAll("link[href]"))
       out.push({ kind: "link", raw: l.getAttribute("href"), url: l.href, text: "-" });
     for (const s of document.querySelectorAll("script[src]"))
