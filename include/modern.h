@@ -135,6 +135,12 @@ const char* relationship_text(individual_record* r);
 bool ancestors_page_wanted();
 /// ancestors.htm: the home person's ancestors by Ahnentafel number.
 std::string ancestors_page_text();
+/// `<a href="TOPancestors.htm">Ancestors of Anna BERG</a>`, where top is
+/// the way from the page to the top of the site; "" without -a and when
+/// the home person is private.
+std::string ancestors_link(const char* top);
+/// Whether r is the home person of -a.
+bool is_home_person(const individual_record* r);
 
 struct selector_name;
 /// What resolve_selector gives for name, found once and kept.

@@ -261,6 +261,21 @@ bool ancestors_page_wanted() {
   return settings.modern && settings.home_person;
 }
 
+std::string ancestors_link(const char* top) {
+  const home_state& s = home_relations();
+  if (!ancestors_page_wanted() || !s.home || is_private(s.home))
+    return "";
+  std::string text(translated("Ancestors of %1"));
+  if (size_t at = text.find("%1"); at != std::string::npos)
+    text.replace(at, 2, shown_name(s.home));
+  return "<a href=\"" + html_escaped(std::string(top) + "ancestors.htm") + "\">" +
+         html_escaped(text) + "</a>";
+}
+
+bool is_home_person(const individual_record* r) {
+  return r && r == home_relations().home;
+}
+
 std::string ancestors_page_text() {
   home_state& s = home_relations();
   std::string body;

@@ -110,6 +110,10 @@ const selector<individual_record> indiv_selectors[] = {
     {"DEATHAGE", [](individual_record* r) { set(death_age(r)); }},
     {"RELATIONSHIP", [](individual_record* r) { set(relationship_text(r)); }},
     {"TIMELINE", [](individual_record* r) { set_markup_or_nothing(timeline_markup(r)); }},
+    {"ANCESTORSLINK",
+     [](individual_record* r) {
+       set_markup_or_nothing(is_home_person(r) ? ancestors_link(path_to_top(r)) : "");
+     }},
 };
 
 const selector<family_record> family_selectors[] = {
@@ -235,6 +239,11 @@ const selector<index_node> index_selectors[] = {
     {"INITIALS", [](index_node*) { set(initials_list()); }},
     {"INITIALPAGE", [](index_node* r) { set(initial_page_url(r)); }},
     {"SURNAMEPAGE", [](index_node* r) { set(surname_page_url(r)); }},
+    {"ANCESTORSLINK",
+     [](index_node*) {
+       std::string link = ancestors_link("");
+       set_markup_or_nothing(link.empty() ? link : " " + link);
+     }},
 };
 
 // Calls act(table, member, unrecognized) with the selector table of type,

@@ -97,6 +97,15 @@ relation I12 | has 'first cousin' "-a: Karin"
 [[ -z $(relation I8) ]] || fail "-a: the home person has a line"
 tr -d '\n' <"$tmp/home/ancestors.htm" |
   has '<li value="4"><a href="p/f5/i3.htm">Cuthbert BERG</a> <span class="life">(1825–1890)</span></li><li value="5"><a href="p/c3/i5.htm">Dora LUND</a> <span class="life">(1827–1895)</span></li><li value="8">' "ancestors.htm"
+# ancestors.htm is linked from the home page and the home person's page
+# with -a, from no page without it, and not at all for a private home.
+has '<a href="statistics.htm">Statistics</a> <a href="ancestors.htm">Ancestors of Gustav BERG</a></nav>' \
+  "home page link" <"$tmp/home/index.htm"
+has '<p class="ancestors"><a href="../../ancestors.htm">Ancestors of Gustav BERG</a></p>' \
+  "home person's link" <"$(page home I8)"
+[[ -z $(grep -rlF 'ancestors.htm' "$tmp/home/p" | grep -vxF "$(page home I8)") ]] ||
+  fail "-a: ancestors.htm linked from another person's page"
+grep -rqF 'ancestors.htm' "$tmp/default" && fail "without -a: a link to ancestors.htm"
 # In-laws, seen from Cuthbert: his wife, and his son's wife.
 site inlaws "$fixture" -a I3
 grep -qF 'Relationship to Cuthbert BERG: wife</p>' "$(page inlaws I5)" || fail "-a: own wife"
@@ -112,6 +121,10 @@ grep -qx "Home person 'I99' not found" "$tmp/stderr" || fail "-a I99: no message
 site private_home "$fixture" -a I9
 grep -rqF 'class="relationship"' "$tmp/private_home" && fail "-a of a living person gives lines"
 grep -qF 'Hilda' "$tmp/private_home/ancestors.htm" && fail "ancestors.htm names the living Hilda"
+grep -rqF 'href="ancestors.htm"' "$tmp/private_home" && fail "a private home person's ancestors linked"
+# The same links in another language, with the page's own words.
+site home_de "$fixture" -a I8 -I de
+has '<a href="ancestors.htm">Vorfahren von Gustav BERG</a>' "-I de home page link" <"$tmp/home_de/index.htm"
 
 # Hilda is presumed living: nothing of hers anywhere.
 for dir in default home; do

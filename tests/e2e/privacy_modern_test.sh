@@ -236,6 +236,11 @@ for version in 7 5; do
     run "$name" "$input" -y 2030 ${variants[$v]}
     # shellcheck disable=SC2086
     run "bare$name" "$tmp/bare$version.ged" -y 2030 ${variants[$v]}
+    # The home person's ancestors.htm is among the files searched.
+    if [[ ${variants[$v]} == *"-a "* && ! -f $tmp/$name/ancestors.htm ]]; then
+      echo "$version ${variants[$v]}: no ancestors.htm"
+      status=1
+    fi
     for text in "${hidden[@]}"; do
       if grep -rliF -- "$text" "$tmp/$name"; then
         echo "$version ${variants[$v]}: '$text' is published in the files above"
