@@ -19,5 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(ZLIB_USE_STATIC_LIBS ON)  # libz-mingw-w64-dev has both
 
-# Test programs run under wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test programs, and the program where the build runs it, run under wine.
+set(TREEWEFT_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${TREEWEFT_WINE_RUN})

@@ -27,6 +27,11 @@ esac
 scripts/install-deps.sh --windows
 
 export WINEDEBUG=-all
+# wine makes its configuration folder at its first start and says so on
+# standard error, where the build's template export and the tests would meet
+# those lines: make it now, and wait until its server has stopped.
+wineboot --init </dev/null >/dev/null 2>&1 || true
+wineserver --wait </dev/null >/dev/null 2>&1 || true
 build=build-windows
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DTREEWEFT_TESTS="$tests"
