@@ -44,6 +44,22 @@ const char* type_of(const event_structure* f) {
   return f && f->details && f->details->type && *f->details->type ? f->details->type : nullptr;
 }
 
+// Whether the site's language names a unit after the number in a form of
+// its own, as after 2, 3 and 4: Czech after those alone ("2 roky", "5 let"),
+// Polish also after 22 to 24, 32 to 34 and so on, but not 12 to 14 ("22
+// lata", "12 lat"). The other languages have one form after every number
+// but 1.
+bool takes_few_form(std::string_view number) {
+  const std::string_view code = labels_language();
+  const char last = number.back();
+  const bool two_to_four = last >= '2' && last <= '4';
+  if (code == "cs")
+    return number.size() == 1 && two_to_four;
+  if (code == "pl")
+    return two_to_four && (number.size() == 1 || number[number.size() - 2] != '1');
+  return false;
+}
+
 // One part of an AGE ("78y", "3m", "2w", "5d") in words; false when the
 // part is none of these.
 bool add_age_part(std::string& out, std::string_view part) {
@@ -55,29 +71,42 @@ bool add_age_part(std::string& out, std::string_view part) {
   if (digits + 1 != part.size())
     return false;
   const char* unit = nullptr;
-  const bool one = part.substr(0, digits) == "1";
   switch (ascii_lower(part.back())) {
   case 'y':
-    unit = one ? "year" : "years";
+    unit = "year";
     break;
   case 'm':
-    unit = one ? "month" : "months";
+    unit = "month";
     break;
   case 'w':
-    unit = one ? "week" : "weeks";
+    unit = "week";
     break;
   case 'd':
-    unit = one ? "day" : "days";
+    unit = "day";
     break;
   default:
     return false;
   }
+  const std::string_view number = part.substr(0, digits);
+  std::string key = unit;
+  if (number != "1")
+    key += takes_few_form(number) ? "s few" : "s";
   if (!out.empty())
     out += ' ';
-  out += part.substr(0, digits);
+  out += number;
   out += ' ';
-  out += word_or(unit, unit);
+  out += word_or(key, unit);
   return true;
+}
+
+// pattern with its "%1" replaced by value (value after it when it has none).
+std::string with_value(std::string_view pattern, std::string_view value) {
+  std::string out(pattern);
+  size_t at = out.find("%1");
+  if (at == std::string::npos)
+    return out + " " + std::string(value);
+  out.replace(at, 2, value);
+  return out;
 }
 
 // An AGE text in words, after "aged": "78y" is "78", "2y 3m" "2 years 3
@@ -88,7 +117,7 @@ std::string age_words(std::string_view age) {
   while (!age.empty() && age.back() == ' ')
     age.remove_suffix(1);
   if (const char* w = page_word("age " + lower(age)))
-    return w;
+    return std::string(translated(w));
   std::string prefix;
   if (!age.empty() && (age[0] == '<' || age[0] == '>')) {
     prefix = word_or(age[0] == '<' ? "under" : "over", "");
@@ -332,7 +361,7 @@ const char* fact_kind(const event_structure* f) {
   std::string_view word = fact_word_text(f->word);
   if (word == "NAME") {
     const char* w = page_word("name " + lower(type));
-    return w ? w : type;
+    return w ? translated(w).data() : type;
   }
   return labelled_by_type(word) ? "" : type;
 }
@@ -351,22 +380,17 @@ const char* fact_part(const event_structure* f, const char* fact_details::*part)
 }
 
 const char* fact_age(const event_structure* f) {
-  const std::string aged = word_or("aged", "aged");
   std::string text;
-  auto add = [&](const char* who, const char* age) {
+  auto add = [&](const char* pattern, const char* age) {
     if (!*age)
       return;
     if (!text.empty())
       text += ", ";
-    if (who) {
-      text += word_or(who, who);
-      text += ' ';
-    }
-    text += aged + " " + age_words(age);
+    text += with_value(word_or(pattern, pattern), age_words(age));
   };
-  add(nullptr, fact_part(f, &fact_details::age));
-  add("husband", fact_part(f, &fact_details::husband_age));
-  add("wife", fact_part(f, &fact_details::wife_age));
+  add("aged", fact_part(f, &fact_details::age));
+  add("husband aged", fact_part(f, &fact_details::husband_age));
+  add("wife aged", fact_part(f, &fact_details::wife_age));
   return text.empty() ? "" : page_text(std::move(text));
 }
 
@@ -406,15 +430,15 @@ const char* death_age(const individual_record* r) {
   const event_structure* death = last_fact(r, "DEAT");
   if (!death)
     return "";
-  const char* died_aged = word_or("died aged", "died aged");
+  const char* died_aged = word_or("died aged", "died aged %1");
   const char* age = fact_part(death, &fact_details::age);
   if (*age)
-    return page_text(std::string(died_aged) + " " + age_words(age));
+    return page_text(with_value(died_aged, age_words(age)));
   const event_structure* birth = last_fact(r, "BIRT");
   int years = years_between(birth ? birth->date : nullptr, death->date);
   if (years < 0)
     return "";
-  return page_text(std::string(died_aged) + " " + std::to_string(years));
+  return page_text(with_value(died_aged, std::to_string(years)));
 }
 
 struct xref* cited_sources(const individual_record* r) {

@@ -119,7 +119,7 @@ const char* shown_name(individual_record* r) {
   value name = select(v, T_INDIV, "NAME", type);
   std::string shown = collapse_blanks(type == T_STRING && name.string ? name.string : "");
   // An empty NAME line still needs words for its heading and its links.
-  return page_text(shown.empty() ? "(no name)" : shown);
+  return page_text(shown.empty() ? std::string(translated("(no name)")) : shown);
 }
 
 struct xref* siblings_of(const individual_record* r) {

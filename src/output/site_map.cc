@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html_text.h"
+#include "labels.h"
 #include "site_pages.h"
 
 namespace treeweft {
@@ -149,8 +150,8 @@ std::string place_map(const site_place& p) {
 
   std::string svg =
       "<figure class=\"map\"><svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-      number(map_width) + " " + number(height) +
-      "\" role=\"img\" aria-label=\"Map of the places\">\n";
+      number(map_width) + " " + number(height) + "\" role=\"img\" aria-label=\"" +
+      html_escaped(std::string(translated("Map of the places"))) + "\">\n";
   svg += "<rect class=\"map-frame\" x=\"0\" y=\"0\" width=\"" + number(map_width) + "\" height=\"" +
          number(height) + "\"/>\n<path class=\"map-grid\" d=\"";
   const double step = grid_step(a.east - a.west);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "readable_date.h"
 
@@ -81,6 +82,71 @@ TEST(Labels, EveryLanguageHasEveryText) {
     for (size_t i = 0; i < l->count; ++i) {
       EXPECT_STREQ(l->labels[i].english, label_keys[i]);
       EXPECT_NE(*l->labels[i].text, '\0') << label_keys[i];
+    }
+  }
+}
+
+// The texts that a language writes as English does, each for a reason.
+// Every other text of every table must differ from its English, so that a
+// text added later in English only is found.
+struct same_as_english {
+  const char* english;
+  const char* languages;  // codes, each followed by a blank
+  const char* reason;
+};
+const same_as_english same_words[] = {
+    {"%d %m %y", "fr it nl pl sv ", "day, month and year in the English order"},
+    {"%m %y", "cs da de fi fr it nb nl pl sv ", "month before year, as in English"},
+    {"Alias", "cs da de es fi fr it nb nl pl pt sv ", "the Latin word, used by all"},
+    {"Adoption", "da de fr sv ", "the word of these languages"},
+    {"Religion", "da de fr nb sv ", "the word of these languages"},
+    {"Person", "da de nb sv ", "the word of these languages"},
+    {"person", "da nb sv ", "the word of these languages"},
+    {"Ordination", "de fr ", "the word of these languages"},
+    {"In", "de it nl ", "the preposition of these languages"},
+    {"under", "da nb sv ", "the preposition of these languages"},
+    {"over", "da nb ", "the preposition of these languages"},
+    {"Home", "it nl ", "what sites in these languages call their first page"},
+    {"Partners", "nl ", "the Dutch plural"},
+    {"week", "nl ", "the Dutch word"},
+    {"Name", "de ", "the German word"},
+    {"April", "de ", "the German month"},
+    {"August", "de ", "the German month"},
+    {"September", "de ", "the German month"},
+    {"November", "de ", "the German month"},
+    {"Caste", "fr ", "the French word"},
+    {"Confirmation", "fr ", "the French word"},
+    {"Date", "fr ", "the French word"},
+    {"Descendants", "fr ", "the French word"},
+    {"Divorce", "fr ", "the French word"},
+    {"Immigration", "fr ", "the French word"},
+    {"Notes", "fr ", "the French word"},
+    {"Page", "fr ", "the French word"},
+    {"Parents", "fr ", "the French word"},
+    {"Publication", "fr ", "the French word"},
+    {"Sources", "fr ", "the French word"},
+    {"citations", "fr ", "the French word"},
+};
+
+bool listed_as_same(std::string_view english, std::string_view code) {
+  for (const same_as_english& s : same_words) {
+    if (english == s.english &&
+        std::string_view(s.languages).find(std::string(code) + " ") != std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
+// Every text of a non-English table is its own, but those listed; and
+// every listed one is still the same, so the list holds no more than it must.
+TEST(Labels, EveryTextDiffersFromEnglishButTheListedOnes) {
+  for (const language_labels* l :
+       {&labels_de, &labels_fr, &labels_nl, &labels_es, &labels_it, &labels_pt, &labels_sv,
+        &labels_da, &labels_nb, &labels_fi, &labels_pl, &labels_cs}) {
+    for (size_t i = 0; i < l->count; ++i) {
+      const bool same = std::string_view(l->labels[i].english) == l->labels[i].text;
+      EXPECT_EQ(same, listed_as_same(l->labels[i].english, l->code))
+          << l->code << ": \"" << l->labels[i].english << "\" is \"" << l->labels[i].text << "\"";
     }
   }
 }

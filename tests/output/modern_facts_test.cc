@@ -6,6 +6,7 @@
 
 #include "database.h"
 #include "interpret.h"
+#include "labels.h"
 #include "settings.h"
 #include "support.h"
 
@@ -102,6 +103,39 @@ TEST_F(ModernFacts, AgesInWords) {
     EXPECT_EQ(show(std::string("0 @I1@ INDI\n1 BURI\n2 AGE ") + age + "\n", "${@.FACT.AGE}"), shown)
         << age;
   }
+}
+
+// In another language: the pattern of the phrase, the units in the form
+// the number asks for (Polish and Czech have one of their own after 2, 3
+// and 4), the words for a child and for under and over.
+TEST_F(ModernFacts, AgesInTheSitesLanguage) {
+  struct age_case {
+    const char* language;
+    const char* gedcom;
+    const char* text;
+    const char* shown;
+  };
+  const char* const age = "${@.FACT.AGE}";
+  const age_case cases[] = {
+      {"de", "1 BURI\n2 AGE 2y 3m", age, "Alter: 2 Jahre 3 Monate"},
+      {"de", "1 BURI\n2 AGE < 1y", age, "Alter: weniger als 1 Jahr"},
+      {"de", "1 MARR\n2 WIFE\n3 AGE 25y", age, "Alter der Ehefrau: 25"},
+      {"fr", "1 BURI\n2 AGE CHILD", age, "âge : enfant"},
+      {"fi", "1 BURI\n2 AGE 2y 1m", age, "ikä: 2 vuotta 1 kuukausi"},
+      {"pl", "1 BURI\n2 AGE 2y 5m", age, "wiek: 2 lata 5 miesięcy"},
+      {"pl", "1 BURI\n2 AGE 12y 22d", age, "wiek: 12 lat 22 dni"},
+      {"pl", "1 BURI\n2 AGE 1y 23w", age, "wiek: 1 rok 23 tygodnie"},
+      {"cs", "1 BURI\n2 AGE 22y 3m", age, "věk: 22 let 3 měsíce"},
+      {"sv", "1 DEAT\n2 AGE 78y", "${@.DEATHAGE}", "ålder vid döden: 78"},
+      {"en", "1 MARR\n2 HUSB\n3 AGE 2y 3m", age, "husband aged 2 years 3 months"},
+  };
+  for (const age_case& c : cases) {
+    reset_all();
+    use_labels(c.language);
+    EXPECT_EQ(show(std::string("0 @I1@ INDI\n") + c.gedcom + "\n", c.text), c.shown)
+        << c.language << " " << c.gedcom;
+  }
+  use_labels("en");
 }
 
 TEST_F(ModernFacts, AgeAtDeathWhenTheDatesTellIt) {
