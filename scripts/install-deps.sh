@@ -7,8 +7,9 @@
 set -eu
 
 # The compiler and build tools, zlib for GEDZIP archives, FLTK for the
-# window program and ICU for the collation of names.
-packages="g++ cmake ninja-build zlib1g-dev libfltk1.3-dev libicu-dev"
+# window program, ICU for the collation of names and libvips (found through
+# pkg-config) for the thumbnails of pictures.
+packages="g++ cmake ninja-build pkg-config zlib1g-dev libfltk1.3-dev libicu-dev libvips-dev"
 case "${1:-}" in
   "") ;;
   --tests)

@@ -28,6 +28,7 @@
 #include "stale_files.h"
 #include "surname_index.h"
 #include "template_analysis.h"
+#include "thumbnails.h"
 
 namespace treeweft {
 
@@ -39,6 +40,7 @@ const char notice_string[] =
     "The conditions for copying it are in the file COPYING.\n";
 
 void finish(int status) {
+  stop_thumbnails();
   release_output_folder();
   finish_standard_output();
   fflush(stderr);
