@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "console.h"
 #include "support.h"
 #include "thumbnails.h"
 
@@ -280,6 +281,19 @@ TEST_F(ThumbnailTest, UnchangedPictureKeepsItsThumbnail) {
   EXPECT_EQ(load(changed).height, 280);
 }
 
+TEST_F(ThumbnailTest, FailureToWriteIsReported) {
+  save(plain(500, 500), "photo.jpg");
+  mkdir("taken.jpg", 0777);
+  std::string messages;
+  console_capture = &messages;
+  EXPECT_EQ(make_thumbnail("photo.jpg", "no-folder/t.jpg"), thumbnail_result::failed);
+  EXPECT_EQ(make_thumbnail("photo.jpg", "taken.jpg"), thumbnail_result::failed);
+  console_capture = nullptr;
+  EXPECT_EQ(messages,
+            "Failed to create file no-folder/t.jpg: No such file or directory\n"
+            "Failed to create file taken.jpg: Is a directory\n");
+}
+
 TEST_F(ThumbnailTest, ThreadsMakeThumbnailsSideBySide) {
   constexpr int count = 24;
   for (int i = 0; i < count; ++i)
@@ -300,6 +314,13 @@ TEST_F(ThumbnailTest, ThreadsMakeThumbnailsSideBySide) {
     EXPECT_EQ(load("t" + std::to_string(i) + ".jpg").width, 400);
   }
 }
+
+// The test program ends as the program does, with the library stopped, so
+// that what stopping leaves behind shows under LeakSanitizer.
+struct stop_library : ::testing::Environment {
+  void TearDown() override { stop_thumbnails(); }
+};
+const auto* const stopping = ::testing::AddGlobalTestEnvironment(new stop_library);
 
 }  // namespace
 }  // namespace treeweft
