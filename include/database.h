@@ -18,6 +18,7 @@ struct family_record;
 struct source_record;
 struct repository_record;
 struct note_structure;
+struct media_link;
 
 /// A further line of text (a CONT line, or a sub-line of a SOUR record).
 struct continuation {
@@ -79,6 +80,7 @@ struct fact_details {
   const char* relation = nullptr;     // RELA of an association
   note_structure* notes = nullptr;
   struct xref* person = nullptr;  // the individual an ASSO or ALIA line names
+  media_link* media = nullptr;    // OBJE lines of the fact, under -m
 };
 
 /// One reference to another record. Until linking it holds the identifier;
@@ -147,6 +149,7 @@ struct individual_extras {
   // as facts ("NAME" and "NICK"), in the order of the lines.
   event_structure* other_names = nullptr;
   event_structure* associations = nullptr;  // ASSO and ALIA lines, as facts
+  media_link* media = nullptr;              // OBJE lines, under -m
 };
 
 /// One person. A million of them are held at once, so the record keeps
@@ -196,6 +199,7 @@ struct family_record {
   note_structure* notes = nullptr;
   event_structure* events = nullptr;
   event_structure* facts = nullptr;  // chained through next_fact
+  media_link* media = nullptr;       // OBJE lines, under -m
   int ordinal = 0;                   // position among the families in input order, for privacy.cc
 };
 
@@ -226,6 +230,7 @@ struct source_record {
   // Under -m: the first REPO line's record and its CALN line.
   struct xref* repository = nullptr;
   const char* call_number = nullptr;
+  media_link* media = nullptr;  // OBJE lines, under -m
 };
 
 /// A REPO record, built under -m only.
@@ -233,6 +238,41 @@ struct repository_record {
   const char* xref = nullptr;
   const char* name = nullptr;     // the last NAME line
   const char* address = nullptr;  // the ADDR line, its CONT lines joined by ", "
+};
+
+/// One FILE line of a multimedia object: the file's path or URL as
+/// written, its FORM (a word such as "jpg", or in version 7 a media type
+/// such as "image/jpeg") and its TITL.
+struct media_file {
+  const char* path = nullptr;
+  const char* form = nullptr;
+  const char* title = nullptr;
+  media_file* next = nullptr;
+};
+
+/// A multimedia object: an OBJE record, or an OBJE line that holds its FILE
+/// lines itself. Built under -m only.
+struct media_object {
+  const char* xref = nullptr;
+  media_file* files = nullptr;
+  const char* title = nullptr;  // a TITL line of the object itself
+  const char* form = nullptr;   // a FORM line of the object itself (GEDCOM 5.5)
+};
+
+/// The part of a picture to show, from a version 7 CROP line, in pixels of
+/// the picture; a side not given is -1 (to the picture's edge).
+struct media_crop {
+  long top = -1, left = -1, height = -1, width = -1;
+};
+
+/// An OBJE line of a record or fact: the object it names (by identifier
+/// until linking) or holds, with what the line itself says of it.
+struct media_link {
+  const char* id = nullptr;  // "M1" of "OBJE @M1@"; null for an object in place
+  media_object* object = nullptr;
+  const char* title = nullptr;  // TITL under the line (version 7)
+  media_crop* crop = nullptr;   // null when the line has no CROP
+  media_link* next = nullptr;
 };
 
 /// A node of the person index tree, or an entry of the surname list.
@@ -248,7 +288,7 @@ struct index_node {
 };
 
 /// What kind of record a cross-reference identifier names.
-enum class record_kind : uint8_t { individual, family, source, note, repository };
+enum class record_kind : uint8_t { individual, family, source, note, repository, media };
 
 /// One slot of the cross-reference table; empty while id is null.
 struct ientry {
@@ -289,6 +329,8 @@ struct database_state {
   std::vector<family_record*> all_families;          // input order
   std::vector<source_record*> all_sources;           // input order
   std::vector<repository_record*> all_repositories;  // input order; under -m only
+  std::vector<media_object*> all_media;              // OBJE records and objects in place; -m
+  std::vector<media_link*> all_media_links;          // every OBJE line read; -m
 
   // What record building reports waits here while the inputs are still
   // being read (all reading messages come first), when hold_messages is set.
@@ -330,6 +372,10 @@ struct database_state {
   pool<name_structure> names;
   pool<external_id> external_ids;
   pool<index_node> index_nodes;
+  pool<media_object> media_objects;
+  pool<media_file> media_files;
+  pool<media_link> media_links;
+  pool<media_crop> media_crops;
   text_arena texts;
 };
 
@@ -380,6 +426,15 @@ void process_event_record(node* np);
 void process_note_record(node* np);
 void process_repository_record(node* np);
 void process_submitter_record(node* np);
+/// A level-0 OBJE record, under -m: entered under its id for the OBJE lines
+/// that name it.
+void process_media_record(node* np);
+/// An OBJE line under a record or a fact, under -m: the object it names or
+/// holds.
+media_link* process_media_link(node* np);
+/// Puts the object each OBJE line names in its place (null when there is
+/// none); part of link_references.
+void link_media();
 /// Takes the extension tags of the HEAD record's SCHMA lines.
 void process_extension_schema(node* head);
 /// The URI that HEAD SCHMA gives for an extension tag ("_SKYPEID"), or null.

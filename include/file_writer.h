@@ -79,6 +79,14 @@ void write_output_part(output_file& f, std::string_view bytes);
 write_result write_output_file(const std::string& path, std::string_view bytes);
 write_result write_output_file(output_file& f, const std::string& path, std::string_view bytes);
 
+/// Makes the file at the site path `path` the file `name` of the open
+/// folder `folder`, a hard link to it (given under a temporary name and
+/// renamed over what stands there, as close_output_file does): unchanged
+/// when it is that file already. not_created, nothing reported and the run
+/// not failed, when no such link can be made (another file system, say):
+/// the caller then copies the bytes.
+write_result link_output_file(const std::string& path, int folder, const std::string& name);
+
 /// Reports that f's file could not be made: "Failed to create <what>
 /// <path>: <reason>".
 void print_not_created(const char* what, const output_file& f);

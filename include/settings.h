@@ -40,6 +40,7 @@ struct settings_state {
   const char* surname_template = nullptr;     // -S, else the built-in text
   int16_t modern = 0;                         // -m: the modern site
   const char* base_url = nullptr;             // -b: the site's public URL, ending in "/"
+  const char* media_directory = nullptr;      // -M: the folder the media files are found in
   const char* template_folder = nullptr;      // -U: templates to use, one file per kind
   const char* export_folder = nullptr;        // -E: where the templates in force go
   const char* site_title = nullptr;           // -C: the modern site's title; null: as built in

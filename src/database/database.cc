@@ -57,7 +57,19 @@ struct list_ends {
   event_structure* events = nullptr;
   external_id* exids = nullptr;
   event_structure* facts = nullptr;
+  media_link* media = nullptr;
 };
+
+// Whether the line is an OBJE line that the modern site reads.
+bool is_media_line(const node* np) {
+  return settings.modern && np->tag_index < 0 && tag_word(np) == "OBJE";
+}
+
+// Adds an OBJE line to the list head..last.
+void add_media(media_link*& head, media_link*& last, node* np) {
+  if (media_link* m = process_media_link(np))
+    append(head, last, m);
+}
 
 // SOUR, NOTE, event and other fact lines mean the same in individuals and
 // families; an event is a fact too. False for a line of none of these.
@@ -211,6 +223,8 @@ void process_record(node* np) {
     process_extension_schema(np);
     break;
   default:
+    if (is_media_line(np))
+      process_media_record(np);
     break;
   }
   // The lines are gone once the record is built: what they say about
@@ -279,6 +293,8 @@ void process_individual_record(node* np) {
         if (*c->rest)
           append(extras_of(r).exids, ends.exids, process_external_id(c));
       } else if (process_shared_line(r, ends, c, code, false)) {
+      } else if (is_media_line(c)) {
+        add_media(extras_of(r).media, ends.media, c);
       } else if (tag_word(c) == "ASSO" || tag_word(c) == "ALIA") {
         event_structure* a = process_association(c);
         if (!a) {
@@ -335,8 +351,12 @@ void process_family_record(node* np) {
       r->refn = c->rest;
       break;
     default:
-      if (!process_shared_line(r, ends, c, code, true) && tag_word(c) != "RESN")
+      if (process_shared_line(r, ends, c, code, true)) {
+      } else if (is_media_line(c)) {
+        add_media(r->media, ends.media, c);
+      } else if (tag_word(c) != "RESN") {
         count_not_shown(c);
+      }
       break;
     }
   }
@@ -370,7 +390,10 @@ void process_source_record(node* np) {
   r->text = np->rest;
   read_source_texts(r, np);
   continuation* last = nullptr;
+  media_link* last_media = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
+    if (is_media_line(c))
+      add_media(r->media, last_media, c);
     if (!is_source_text_tag(code_of(c)))
       continue;
     if (code_of(c) == TAG_TITL)

@@ -196,6 +196,7 @@ event_structure* process_fact(node* np, event_structure* event, uint8_t word) {
   if (is_value(word, np->rest))
     details_of(f).value = joined_text(np);
   note_structure* last_note = nullptr;
+  media_link* last_media = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
     switch (code_of(c)) {
     case TAG_DATE:
@@ -222,6 +223,9 @@ event_structure* process_fact(node* np, event_structure* event, uint8_t word) {
         details_of(f).cause = joined_text(c);
       } else if (w == "ADDR") {
         details_of(f).address = address_of(c);
+      } else if (w == "OBJE" && settings.modern) {
+        if (media_link* m = process_media_link(c))
+          append(details_of(f).media, last_media, m);
       } else if (w != "RESN") {
         count_not_shown(c);
       }

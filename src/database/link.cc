@@ -274,6 +274,7 @@ void link_references(int threads) {
       x->pointer.repository =
           static_cast<repository_record*>(index_find(x->id, record_kind::repository));
   }
+  link_media();
   for (individual_record* r : people)
     resolve_notes(r->notes);
   for (family_record* f : families)

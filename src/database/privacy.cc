@@ -261,6 +261,7 @@ void redact_individual(individual_record* r) {
     r->extras->uid = nullptr;  // the same in every export: it would name the person
     r->extras->exids = nullptr;
     r->extras->other_names = r->extras->associations = nullptr;
+    r->extras->media = nullptr;
   }
   r->notes = nullptr;
   r->events = nullptr;
@@ -462,6 +463,7 @@ std::vector<private_person> apply_privacy() {
       f->facts = nullptr;
       f->notes = nullptr;
       f->sources = nullptr;
+      f->media = nullptr;
       // A child with no record is only a text, which can date or place
       // the family as its events would.
       db.child_phrases.erase(f);

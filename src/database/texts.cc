@@ -141,6 +141,17 @@ void keep_texts_only() {
     mover.move(detail.date);
     mover.move(detail.quality);
   }
+  for (media_object* m : db.all_media) {
+    mover.move(m->title);
+    mover.move(m->form);
+    for (media_file* f = m->files; f; f = f->next) {
+      mover.move(f->path);
+      mover.move(f->form);
+      mover.move(f->title);
+    }
+  }
+  for (media_link* link : db.all_media_links)
+    mover.move(link->title);
   for (auto& [family, phrases] : db.child_phrases) {
     for (continuation* c = phrases; c; c = c->next)
       mover.move(c->text);

@@ -21,7 +21,7 @@ namespace treeweft {
 namespace {
 
 // A letter followed by ":" takes an argument; -s collects its own.
-const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:b:E:U:";
+const char option_string[] = "Hhvgiscd:f:S:t:T:n:p:D:a:w:j:l:y:A:N:Luxe:o:qkrmI:C:b:E:U:M:";
 
 void print_help() {
   printf(
@@ -72,6 +72,8 @@ void print_help() {
       "\t\t\tone is related to it, ancestors.htm lists its ancestors.\n"
       " -b url\t\t\tThe modern site's public address: sitemap.xml and a\n"
       "\t\t\tcanonical link on each page.\n"
+      " -M directory\t\tFind the modern site's pictures and other media files\n"
+      "\t\t\tin the directory and its subdirectories, by file name.\n"
       " -E directory\t\tWrite the templates of the site (with -m, the modern\n"
       "\t\t\tone's) into the directory, one KIND.tpl per kind, and stop.\n"
       " -U directory\t\tUse each KIND.tpl of the directory instead of the\n"
@@ -300,6 +302,9 @@ void scan_options(int argc, char** argv, const char* program) {
       break;
     case 'b':
       base_url_option(driver.optarg);
+      break;
+    case 'M':
+      settings.media_directory = driver.optarg;
       break;
     case 'E':
       settings.export_folder = driver.optarg;

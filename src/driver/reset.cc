@@ -5,6 +5,7 @@
 #include "gedzip.h"
 #include "include_files.h"
 #include "interpret.h"
+#include "media.h"
 #include "output.h"
 #include "page_memory.h"
 #include "person_cache.h"
@@ -32,6 +33,7 @@ void reset_run_state() {
   forget_gedzip_media();
   forget_stable_names();
   forget_site_pages();
+  forget_media();
   forget_sitemap();
   file_writer.failed = false;
   file_writer.failed_paths.clear();

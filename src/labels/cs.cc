@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Pramen bez názvu"},
     {"Places", "Místa"},
     {"Statistics", "Statistiky"},
+    {"Media", "Média"},
     {"All places", "Všechna místa"},
     {"Places in", "Místa v"},
     {"In", "V"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Kilde uden titel"},
     {"Places", "Steder"},
     {"Statistics", "Statistik"},
+    {"Media", "Medier"},
     {"All places", "Alle steder"},
     {"Places in", "Steder i"},
     {"In", "I"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Quelle ohne Titel"},
     {"Places", "Orte"},
     {"Statistics", "Statistik"},
+    {"Media", "Medien"},
     {"All places", "Alle Orte"},
     {"Places in", "Orte in"},
     {"In", "In"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Fuente sin título"},
     {"Places", "Lugares"},
     {"Statistics", "Estadísticas"},
+    {"Media", "Medios"},
     {"All places", "Todos los lugares"},
     {"Places in", "Lugares en"},
     {"In", "En"},

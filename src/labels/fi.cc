@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Nimetön lähde"},
     {"Places", "Paikat"},
     {"Statistics", "Tilastot"},
+    {"Media", "Media"},
     {"All places", "Kaikki paikat"},
     {"Places in", "Paikat alueella"},
     {"In", "Alue:"},

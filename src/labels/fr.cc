@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Source sans titre"},
     {"Places", "Lieux"},
     {"Statistics", "Statistiques"},
+    {"Media", "Médias"},
     {"All places", "Tous les lieux"},
     {"Places in", "Lieux dans"},
     {"In", "Dans"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Fonte senza titolo"},
     {"Places", "Luoghi"},
     {"Statistics", "Statistiche"},
+    {"Media", "Media"},
     {"All places", "Tutti i luoghi"},
     {"Places in", "Luoghi in"},
     {"In", "In"},

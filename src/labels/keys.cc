@@ -84,6 +84,7 @@ const char* const label_keys[] = {
     "Source without a title",
     "Places",
     "Statistics",
+    "Media",
     "All places",
     "Places in",
     "In",

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Kilde uten tittel"},
     {"Places", "Steder"},
     {"Statistics", "Statistikk"},
+    {"Media", "Medier"},
     {"All places", "Alle steder"},
     {"Places in", "Steder i"},
     {"In", "I"},

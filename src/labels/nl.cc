@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Bron zonder titel"},
     {"Places", "Plaatsen"},
     {"Statistics", "Statistieken"},
+    {"Media", "Media"},
     {"All places", "Alle plaatsen"},
     {"Places in", "Plaatsen in"},
     {"In", "In"},

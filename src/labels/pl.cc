@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Źródło bez tytułu"},
     {"Places", "Miejsca"},
     {"Statistics", "Statystyki"},
+    {"Media", "Multimedia"},
     {"All places", "Wszystkie miejsca"},
     {"Places in", "Miejsca w"},
     {"In", "W"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Fonte sem título"},
     {"Places", "Locais"},
     {"Statistics", "Estatísticas"},
+    {"Media", "Multimédia"},
     {"All places", "Todos os locais"},
     {"Places in", "Locais em"},
     {"In", "Em"},

@@ -85,6 +85,7 @@ const label texts[] = {
     {"Source without a title", "Källa utan titel"},
     {"Places", "Orter"},
     {"Statistics", "Statistik"},
+    {"Media", "Media"},
     {"All places", "Alla orter"},
     {"Places in", "Orter i"},
     {"In", "I"},

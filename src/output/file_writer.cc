@@ -474,6 +474,43 @@ write_result write_output_file(output_file& f, const std::string& path, std::str
   return close_output_file(f, bytes);
 }
 
+write_result link_output_file(const std::string& path, int folder, const std::string& name) {
+  note_produced_file(path);
+  if (!folder_is_real(path))
+    return write_result::not_created;
+  const std::string target = output_path(path);
+  file_status status;
+  int source = open_file_in(folder, name, status);
+  file_identity wanted, there;
+  const bool known =
+      source >= 0 && status.kind == file_kind::regular && file_identity_of(source, wanted);
+  if (source >= 0)
+    close_file(source);
+  if (!known)
+    return write_result::not_created;
+  if (regular_file_identity(target, there) && there == wanted) {
+    count_finished_file();
+    return write_result::unchanged;
+  }
+  output_file f;
+  f.path = path;
+  f.target = target;
+  keep_temporary_name(f, temporary_beside(target));
+  if (!link_file_in(folder, name, f.temporary_path)) {
+    forget_temporary_name(f);
+    return write_result::not_created;
+  }
+  // What was linked must still be the file looked at.
+  if (!regular_file_identity(f.temporary_path, there) || there != wanted ||
+      !replace_file(f.temporary_path, target)) {
+    remove_temporary(f);
+    return write_result::not_created;
+  }
+  forget_temporary_name(f);
+  count_finished_file();
+  return write_result::written;
+}
+
 write_result write_output_file(const std::string& path, std::string_view bytes) {
   output_file f;
   return write_output_file(f, path, bytes);

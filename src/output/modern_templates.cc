@@ -154,6 +154,9 @@ const char* const modern_individual_template =
     "!IF @.EXTERNALLINKS\n"
     "<p class=\"external\">Records elsewhere: ${@.EXTERNALLINKS}</p>\n"
     "!ENDIF\n"
+    "!IF @.MEDIA\n"
+    "${@.MEDIA}\n"
+    "!ENDIF\n"
     "!INCLUDE @.img\n"
     "!IF @.FACT\n"
     "<h2>Events</h2>\n" FACT_TABLE("@.FACT", "i", "j")
@@ -310,7 +313,7 @@ const char* const modern_index_template =
     "!IF @\n"
     "<p class=\"count\">${@.PARENT.COUNT} people</p>\n"
     "<nav class=\"sections\"><a href=\"places.htm\">Places</a> <a href=\"sources.htm\">Sources</a> "
-    "<a href=\"statistics.htm\">Statistics</a>${@.ANCESTORSLINK}"
+    "<a href=\"statistics.htm\">Statistics</a>${@.ANCESTORSLINK}${@.MEDIALINK}"
     "</nav>\n"
     "!IF @.INITIALS\n"
     "<h2>Surnames</h2>\n"

@@ -11,6 +11,7 @@
 
 #include "awaited.h"
 #include "database.h"
+#include "media.h"
 #include "modern.h"
 #include "output.h"
 #include "settings.h"
@@ -331,6 +332,10 @@ const output_kind kinds[] = {
      plan_family_pages, false},
     {"source pages", site_pages_wanted, count_source_pages, source_page_names, source_template_text,
      plan_source_pages, false},
+    {"media files", media_files_wanted, count_media_files, media_file_names, no_template,
+     plan_media_files, false},
+    {"media page", media_page_wanted, one_file, media_page_names, no_template, plan_media_page,
+     true},
     {"statistics page", site_pages_wanted, one_file, statistics_names, statistics_template_text,
      plan_statistics_page, false},
     {"ancestors page", ancestors_page_wanted, one_file, ancestors_names, no_template,

@@ -4,6 +4,7 @@
 
 #include "html_text.h"
 #include "interpret.h"
+#include "media.h"
 #include "modern.h"
 #include "output.h"
 #include "page_stream.h"
@@ -114,6 +115,7 @@ const selector<individual_record> indiv_selectors[] = {
      [](individual_record* r) {
        set_markup_or_nothing(is_home_person(r) ? ancestors_link(path_to_top(r)) : "");
      }},
+    {"MEDIA", [](individual_record* r) { set_markup_or_nothing(person_media_markup(r)); }},
 };
 
 const selector<family_record> family_selectors[] = {
@@ -132,6 +134,7 @@ const selector<family_record> family_selectors[] = {
     {"PARTNERNAMES", [](family_record* r) { set(partner_names(r)); }},
     {"PUBLICCHILDREN", [](family_record* r) { set(public_children(r), xref_kind::individual); }},
     {"FACT", [](family_record* r) { set_fact(r ? r->facts : nullptr); }},
+    {"MEDIA", [](family_record* r) { set_markup_or_nothing(family_media_markup(r)); }},
 };
 
 const selector<event_structure> event_selectors[] = {
@@ -169,6 +172,7 @@ const selector<source_record> source_selectors[] = {
        set(r && r->repository ? r->repository->pointer.repository : nullptr);
      }},
     {"CALLNUMBER", [](source_record* r) { set(r ? r->call_number : nullptr); }},
+    {"MEDIA", [](source_record* r) { set_markup_or_nothing(source_media_markup(r)); }},
 };
 
 const selector<continuation> cont_selectors[] = {
@@ -244,6 +248,7 @@ const selector<index_node> index_selectors[] = {
        std::string link = ancestors_link("");
        set_markup_or_nothing(link.empty() ? link : " " + link);
      }},
+    {"MEDIALINK", [](index_node*) { set_markup_or_nothing(media_page_link()); }},
 };
 
 // Calls act(table, member, unrecognized) with the selector table of type,

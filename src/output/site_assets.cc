@@ -130,7 +130,19 @@ dl.facts { display: grid; grid-template-columns: max-content 1fr; gap: .2rem 1re
 dl.facts dt { font-weight: 600; color: var(--muted); }
 dl.facts dd { margin: 0; }
 p.family-page { margin: .2rem 0 .6rem; }
+figure.portrait { float: right; width: min(16rem, 40%); margin: .4rem 0 1rem 1.2rem; }
+figure.portrait img, ul.gallery img { display: block; max-width: 100%; height: auto; border-radius: 4px; }
+figure figcaption { font-size: .85rem; color: var(--muted); margin-top: .25rem; }
+ul.gallery {
+  display: grid; grid-template-columns: repeat(auto-fill, minmax(9rem, 1fr)); gap: .8rem;
+  margin: .5rem 0; padding: 0; list-style: none;
+}
+ul.gallery figure { margin: 0; }
+span.crop { display: block; position: relative; overflow: hidden; width: 100%; border-radius: 4px; }
+span.crop img { position: absolute; max-width: none; height: auto; border-radius: 0; }
+ul.media-files { padding-left: 1.5rem; }
 @media (max-width: 600px) {
+  figure.portrait { float: none; width: auto; max-width: 20rem; margin: .5rem 0 1rem; }
   main { padding: .75rem; }
   h1 { font-size: 1.5rem; }
   table.events thead { display: none; }
@@ -154,6 +166,9 @@ p.family-page { margin: .2rem 0 .6rem; }
   details > * { display: block; }
   h2, h3 { break-after: avoid; }
   tr, .box { break-inside: avoid; }
+  figure.portrait { width: 30%; }
+  ul.gallery { grid-template-columns: repeat(4, 1fr); }
+  figure { break-inside: avoid; }
 }
 )css";
 

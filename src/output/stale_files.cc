@@ -191,8 +191,7 @@ void note_produced_file(const std::string& path) {
     return;
   produced_files_state& state = produced();
   std::lock_guard<std::mutex> hold(state.lock);
-  state.paths.insert(path);
-  if (is_listable_path(path))
+  if (state.paths.insert(path).second && is_listable_path(path))
     add_to_list(state, path);
 }
 

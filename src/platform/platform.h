@@ -159,6 +159,24 @@ int open_folder_in(int folder, const std::string& name);
 /// The status of name in the open folder, a link not followed.
 file_status status_in(int folder, const std::string& name);
 
+/// Opens for reading what stands under name in the open folder, without
+/// following a link and without waiting on a FIFO; -1 when nothing can be
+/// opened.
+int open_file_in(int folder, const std::string& name, file_status& status);
+
+/// Gives the file name of the open folder a further name, path (a hard
+/// link; a link under name is not followed). False with errno when it
+/// cannot be made, EXDEV when the two lie on different file systems or the
+/// system makes no such links.
+bool link_file_in(int folder, const std::string& name, const std::string& path);
+
+/// The identity of the open file fd.
+bool file_identity_of(int fd, file_identity& id);
+
+/// The identity of the regular file at path, a link not followed; false
+/// when there is none.
+bool regular_file_identity(const std::string& path, file_identity& id);
+
 /// Removes the file name from the open folder.
 bool remove_file_in(int folder, const std::string& name);
 

@@ -184,15 +184,7 @@ bool regular_file_size(FILE* f, unsigned long long& size) {
 }
 
 int open_without_following(const std::string& path, file_status& status) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  struct stat st;
-  if (fd >= 0 && fstat(fd, &st) != 0) {
-    close(fd);
-    return -1;
-  }
-  if (fd >= 0)
-    status = status_from(st);
-  return fd;
+  return open_file_in(AT_FDCWD, path, status);
 }
 
 int open_regular_file(const std::string& path, file_status& status) {
@@ -336,6 +328,38 @@ file_status status_in(int folder, const std::string& name) {
   if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return {};
   return status_from(st);
+}
+
+int open_file_in(int folder, const std::string& name, file_status& status) {
+  int fd = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  if (fd >= 0)
+    status = status_from(st);
+  return fd;
+}
+
+bool link_file_in(int folder, const std::string& name, const std::string& path) {
+  return linkat(folder, name.c_str(), AT_FDCWD, path.c_str(), 0) == 0;
+}
+
+bool file_identity_of(int fd, file_identity& id) {
+  struct stat st;
+  if (fstat(fd, &st) != 0)
+    return false;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool regular_file_identity(const std::string& path, file_identity& id) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
 }
 
 bool remove_file_in(int folder, const std::string& name) {

@@ -522,6 +522,36 @@ file_status status_in(int folder, const std::string& name) {
   return status_of(held_path(folder, name));
 }
 
+int open_file_in(int folder, const std::string& name, file_status& status) {
+  return open_without_following(held_path(folder, name), status);
+}
+
+// Windows gets copies: a hard link there would keep the file in use.
+bool link_file_in(int, const std::string&, const std::string&) {
+  errno = EXDEV;
+  return false;
+}
+
+bool file_identity_of(int fd, file_identity& id) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info))
+    return false;
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+bool regular_file_identity(const std::string& path, file_identity& id) {
+  file_status status;
+  int fd = open_without_following(path, status);
+  if (fd < 0)
+    return false;
+  const bool known = status.kind == file_kind::regular && file_identity_of(fd, id);
+  _close(fd);
+  return known;
+}
+
 bool remove_file_in(int folder, const std::string& name) {
   return remove_file(held_path(folder, name));
 }

@@ -5,6 +5,7 @@
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -53,7 +54,8 @@ async function checkLinks(page, file) {
         kind: "a",
         raw: a.getAttribute("href"),
         url: new URL(a.getAttribute("href") ?? "", document.baseURI).href,
-        text: a.textContent.trim(),
+        // A picture that is all of a link names it by its alt text.
+        text: a.textContent.trim() || (a.querySelector("img[alt]")?.alt.trim() ?? ""),
       });
     for (const l of document.querySelectorAll("link[href]"))
       out.push({ kind: "link", raw: l.getAttribute("href"), url: l.href, text: "-" });
@@ -292,6 +294,133 @@ async function pageKinds(page, dir, shots) {
   }
 }
 
+// A PNG of width x height whose left half is red and right half blue.
+function halvesPng(width, height) {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, "latin1"), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8; // bits per sample
+  header[9] = 2; // RGB
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    const row = Buffer.alloc(1 + 3 * width);
+    for (let x = 0; x < width; x++) row.set(x < width / 2 ? [220, 30, 30] : [30, 60, 220], 1 + 3 * x);
+    rows.push(row);
+  }
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk("IHDR", header),
+    chunk("IDAT", zlib.deflateSync(Buffer.concat(rows))),
+    chunk("IEND", Buffer.alloc(0)),
+  ]);
+}
+
+// A tree with pictures (-M): a portrait cropped to its right half, a
+// gallery, a PDF and a family picture, in version 7.
+function makeMediaSite() {
+  const media = path.join(outDir, "media-folder");
+  fs.rmSync(media, { recursive: true, force: true });
+  fs.mkdirSync(path.join(media, "Scans"), { recursive: true });
+  fs.writeFileSync(path.join(media, "Scans", "Portrait.PNG"), halvesPng(400, 200));
+  for (const name of ["one.png", "two.png", "three.png", "wedding.png"])
+    fs.writeFileSync(path.join(media, name), halvesPng(120, 90));
+  fs.writeFileSync(path.join(media, "letter.pdf"), "%PDF-1.4\n");
+  const ged = path.join(outDir, "media.ged");
+  fs.writeFileSync(ged, [
+    "0 HEAD", "1 GEDC", "2 VERS 7.0",
+    "0 @I1@ INDI", "1 NAME Agnes Theodora /Wolkenstein-Rodeneck/", "1 SEX F",
+    "1 BIRT", "2 DATE 3 MAR 1871", "1 DEAT", "2 DATE 1950",
+    "1 OBJE @M1@", "2 CROP", "3 LEFT 200", "3 WIDTH 200", "2 TITL Agnes at fifty",
+    "1 OBJE @M2@", "1 OBJE @M3@", "1 OBJE @M4@", "1 OBJE @M5@", "1 FAMS @F1@",
+    "0 @I2@ INDI", "1 NAME Bartholomew /Wolkenstein-Rodeneck/", "1 SEX M",
+    "1 BIRT", "2 DATE 1868", "1 DEAT", "2 DATE 1940", "1 FAMS @F1@",
+    "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I1@", "1 MARR", "2 DATE 1895", "1 OBJE @M6@",
+    "0 @M1@ OBJE", "1 FILE file:///C:/Users/Me/Scans/Portrait.PNG", "2 FORM image/png",
+    "0 @M2@ OBJE", "1 FILE one.png", "2 FORM image/png", "2 TITL The garden, summer of 1901",
+    "0 @M3@ OBJE", "1 FILE two.png", "2 FORM image/png",
+    "0 @M4@ OBJE", "1 FILE three.png", "2 FORM image/png", "2 TITL A very long title of a picture that goes on and on and does not stop",
+    "0 @M5@ OBJE", "1 FILE letter.pdf", "2 FORM application/pdf", "2 TITL Letter to her sister",
+    "0 @M6@ OBJE", "1 FILE wedding.png", "2 FORM image/png", "2 TITL The wedding",
+    "0 TRLR", ""].join("\n"));
+  return makeSite("media", ["-m", "-M", media, ged]);
+}
+
+// The media of the page at each width, on screen, dark and in print: every
+// picture loaded, the portrait beside or above the text, the crop showing
+// the right half only.
+async function checkMedia(page, dir, shots) {
+  const person = pagesOf(path.join(dir, "p")).find((f) => fs.readFileSync(f, "utf8").includes("Agnes at fifty"));
+  const family = pagesOf(path.join(dir, "families"))[0];
+  if (!person || !family) {
+    fail(`the media site has no page of Agnes or of her family`);
+    return;
+  }
+  fs.mkdirSync(shots, { recursive: true });
+  const targets = { "media-person": person, "media-family": family, "media-list": path.join(dir, "media.htm") };
+  for (const [name, file] of Object.entries(targets)) {
+    for (const width of widths) {
+      await page.setViewport({ width, height: 900 });
+      for (const mode of ["light", "dark", "print"]) {
+        await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+        // The type first: setting it drops the features set before.
+        await page.emulateMediaType(mode === "print" ? "print" : null);
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: mode === "dark" ? "dark" : "light" }]);
+        // Lazy pictures load as they come into view: each is brought there.
+        await page.evaluate(async () => {
+          for (const i of document.querySelectorAll("main img")) {
+            i.scrollIntoView();
+            await Promise.race([i.decode().catch(() => {}), new Promise((r) => setTimeout(r, 2000))]);
+          }
+          window.scrollTo(0, 0);
+        });
+        const got = await page.evaluate(() => {
+          const images = Array.from(document.querySelectorAll("main img"));
+          const box = (e) => e.getBoundingClientRect();
+          const crop = document.querySelector("span.crop");
+          const portrait = document.querySelector("figure.portrait");
+          return {
+            images: images.length,
+            broken: images.filter((i) => !i.complete || i.naturalWidth === 0).map((i) => i.getAttribute("src")),
+            lazy: images.every((i) => i.loading === "lazy" && i.hasAttribute("alt")),
+            crop: crop && { span: box(crop).toJSON(), img: box(crop.querySelector("img")).toJSON() },
+            portrait: portrait && box(portrait).toJSON(),
+            main: box(document.querySelector("main")).toJSON(),
+            background: getComputedStyle(document.body).backgroundColor,
+          };
+        });
+        const where = `${name} at ${width} px (${mode})`;
+        if (!got.images) fail(`${where}: no picture`);
+        if (got.broken.length) fail(`${where}: pictures not shown: ${got.broken.join(", ")}`);
+        if (!got.lazy) fail(`${where}: a picture without loading="lazy" or alt`);
+        const white = got.background === "rgb(255, 255, 255)" || got.background === "rgb(251, 250, 247)";
+        if ((mode === "dark") === white) fail(`${where}: the page's background is ${got.background}`);
+        if (name === "media-person") {
+          const c = got.crop;
+          // The right half of a 400 x 200 picture: a square box, the
+          // picture twice its width and moved left by one box.
+          if (!c) fail(`${where}: the portrait is not cropped`);
+          else if (Math.abs(c.span.width - c.span.height) > 1 || Math.abs(c.img.width - 2 * c.span.width) > 1 ||
+                   Math.abs(c.img.left - (c.span.left - c.span.width)) > 1)
+            fail(`${where}: the crop shows the wrong part: ${JSON.stringify(c)}`);
+          if (!got.portrait || got.portrait.width < 80 || got.portrait.right > got.main.right + 1)
+            fail(`${where}: the portrait is drawn at ${JSON.stringify(got.portrait)}`);
+        }
+        await page.screenshot({ path: path.join(shots, `${name}-${width}-${mode}.png`), fullPage: true });
+      }
+    }
+  }
+  await page.emulateMediaType(null);
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+}
+
 // A person's page of a corpus file as a reader sees it: each text must be
 // there. Skipped when the corpus is absent.
 function checkCorpusPage(dir, heading, texts, markup) {
@@ -367,6 +496,13 @@ try {
     tidyChecked = checkTidy(file) && tidyChecked;
   }
   await pageKinds(page, pages, path.join(outDir, "screenshots"));
+  const mediaSite = makeMediaSite();
+  for (const file of pagesOf(mediaSite)) {
+    await checkWidths(page, file);
+    await checkLinks(page, file);
+    tidyChecked = checkTidy(file) && tidyChecked;
+  }
+  await checkMedia(page, mediaSite, path.join(outDir, "screenshots"));
   // The sitemap of -b, read by the browser's own XML parser.
   const mapped = makeSite("sitemap", ["-m", "-y", "2026", "-b", "https://example.org/tree?a=1&b=2",
     path.join(here, "..", "e2e", "site_pages", "tree.ged")]);

@@ -80,6 +80,9 @@ cat >"$tmp/tree.ged" <<'EOF'
 0 @I2@ INDI
 1 NAME Harriet /Oldfield/
 1 SEX F
+1 OBJE
+2 FILE C:\Albums\harrietpicture.png
+2 TITL Harriet at the seaside
 1 BIRT
 2 DATE 1941
 2 PLAC Hull
@@ -174,11 +177,12 @@ markers=(Quentin Zarkovian Qvortrup Xelbrandt Wobbleduck 1987 Brimblecombe
   Splendidmarker Famnotemarker Wuzzlepage Hiddenhollow Gossamerleaf Cornelius Vantablack 1975 Glimmerdeep Obsidianquire Lamplighterx)
 markers7=(Glorbnax Bramblefriend Snickerbaby 2023 Kventinovsky Zarkovichev)
 # Where the site shows them when nobody is private (Cornelius stays
-# confidential; a ROLE, media and the custom tag are not shown).
+# confidential; a ROLE and the custom tag are not shown). Media are shown
+# with -M, which the public run has.
 shown=(Quentin Zarkovian Qvortrup Xelbrandt Wobbleduck 1987 Brimblecombe
   Marrowquill Glimmertext Spoonwhittler Quibblestone Snorkelwick Fennimoor
   2016 Pumpernickel 2004 Sharednotemarker Inlinenotemarker 2011 Quillonshire
-  Zennorshire Toplevelcite Gnarlyfact Frobisher Puddleleap 2021
+  Zennorshire Toplevelcite Gnarlyfact Frobisher Puddleleap 2021 zoomba
   Famnotemarker Wuzzlepage)
 shown7=(Glorbnax Snickerbaby 2023 Kventinovsky Zarkovichev)
 
@@ -211,8 +215,12 @@ run() {
   cd - >/dev/null || exit 1
 }
 
+# The pictures of -M: Quentin's, and Harriet's, which media.htm lists.
+mkdir -p "$tmp/media/photos"
+printf 'not really a picture' >"$tmp/media/photos/zoombaphoto.jpg"
+printf 'not really a picture either' >"$tmp/media/Harrietpicture.png"
 variants=("-m" "-m -k" "-m -l omit" "-m -D 5 -p 6" "-m -I de" "-m -b https://example.org/"
-  "-m -a I1" "-m -a I3 -l omit")
+  "-m -a I1" "-m -a I3 -l omit" "-m -M $tmp/media" "-m -l omit -M $tmp/media -r")
 for version in 7 5; do
   input=$tmp/tree.ged
   [ "$version" = 5 ] && input=$tmp/tree5.ged
@@ -220,7 +228,7 @@ for version in 7 5; do
   hidden=("${markers[@]}")
   [ "$version" = 7 ] && hidden+=("${markers7[@]}")
 
-  run "public$version" "$input" -m -y 2030 -A 1
+  run "public$version" "$input" -m -y 2030 -A 1 -M "$tmp/media"
   visible=("${shown[@]}")
   [ "$version" = 7 ] && visible+=("${shown7[@]}")
   for text in "${visible[@]}"; do

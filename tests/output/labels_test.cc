@@ -107,6 +107,7 @@ const same_as_english same_words[] = {
     {"under", "da nb sv ", "the preposition of these languages"},
     {"over", "da nb ", "the preposition of these languages"},
     {"Home", "it nl ", "what sites in these languages call their first page"},
+    {"Media", "fi it nl sv ", "the word of these languages"},
     {"Partners", "nl ", "the Dutch plural"},
     {"week", "nl ", "the Dutch word"},
     {"Name", "de ", "the German word"},
