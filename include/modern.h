@@ -123,8 +123,10 @@ void output_descendants(page_stream& page, individual_record* r, int depth);
 bool find_home_person();
 /// "third cousin once removed", "half-brother", "great-grandfather" for a
 /// relative up generations below the common ancestor on the home person's
-/// side and down on the other, by sex ('M', 'F' or 0).
-std::string blood_relationship(int up, int down, bool half, char sex);
+/// side and down on the other, by sex ('M', 'F' or 0), in the site's
+/// language; line as kin_path has it, for the languages that name a
+/// relative by its line.
+std::string blood_relationship(int up, int down, bool half, char sex, std::string_view line = {});
 /// "Relationship to Anna BERG: third cousin once removed" for r, the nearer
 /// of its relations to the home person (a spouse of a relative as "wife of
 /// grandson Gustav BERG"); "" for the home person, anyone unrelated, and

@@ -1,6 +1,7 @@
 // The texts of the modern site in Czech.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,73 @@ const label texts[] = {
     {"stillborn", "mrtvě narozené"},
 };
 
+// Relationship names. Czech genealogy puts "pra-" before the grandparents,
+// the grandchildren, the uncles and the nephews for each generation further
+// (praděd, prapraděd; pravnuk; prastrýc; prasynovec). Cousins are "bratranec"
+// and "sestřenice", then counted by "koleno" ("bratranec z 2. kolena"); the
+// generations between two cousins are a "rozdíl generací", a half-sibling
+// "polorodý", other half relations "přes jednoho z rodičů". A spouse is said
+// as the spouse of the person ("manželka osoby ..."), so that no name is
+// declined.
+const sexed_words kin_ancestors[] = {
+    {"otec", "matka", "rodič"},
+    {"děd", "babička", "prarodič"},
+    {"praděd", "prababička", "praprarodič"},
+    {"prapraděd", "praprababička", "prapraprarodič"},
+    {"praprapraděd", "prapraprababička", "praprapraprarodič"},
+};
+const sexed_words kin_descendants[] = {
+    {"syn", "dcera", "dítě"},
+    {"vnuk", "vnučka", "vnouče"},
+    {"pravnuk", "pravnučka", "pravnouče"},
+    {"prapravnuk", "prapravnučka", "prapravnouče"},
+    {"praprapravnuk", "praprapravnučka", "praprapravnouče"},
+};
+const sexed_words kin_uncles[] = {
+    {"strýc", "teta", "strýc nebo teta"},
+    {"prastrýc", "prateta", "prastrýc nebo prateta"},
+    {"praprastrýc", "praprateta", "praprastrýc nebo praprateta"},
+};
+const sexed_words kin_nephews[] = {
+    {"synovec", "neteř", "synovec nebo neteř"},
+    {"prasynovec", "praneteř", "prasynovec nebo praneteř"},
+    {"praprasynovec", "prapraneteř", "praprasynovec nebo prapraneteř"},
+};
+const sexed_words kin_cousins[] = {
+    {"bratranec", "sestřenice", "bratranec nebo sestřenice"},
+};
+
 }  // namespace
 
 extern const language_labels labels_cs = {"cs", texts, std::size(texts)};
+
+extern const kinship_terms kinship_cs = {
+    .code = "cs",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"předek v %1. generaci", "předek v %1. generaci", "předek v %1. generaci"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"potomek v %1. generaci", "potomek v %1. generaci",
+                          "potomek v %1. generaci"},
+    .siblings = {"bratr", "sestra", "sourozenec"},
+    .half_siblings = {"polorodý bratr", "polorodá sestra", "polorodý sourozenec"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"bratr předka v %1. generaci", "sestra předka v %1. generaci",
+                     "sourozenec předka v %1. generaci"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"potomek sourozence v %1. generaci", "potomek sourozence v %1. generaci",
+                      "potomek sourozence v %1. generaci"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"bratranec z %1. kolena", "sestřenice z %1. kolena",
+                      "bratranec nebo sestřenice z %1. kolena"},
+    .removed_once = "%1, rozdíl generací: 1",
+    .removed_more = "%1, rozdíl generací: %2",
+    .half = "%1 přes jednoho z rodičů",
+    .spouse = {"manžel", "manželka", "manžel nebo manželka"},
+    .spouse_of = {"manžel osoby %1", "manželka osoby %1", "manžel nebo manželka osoby %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

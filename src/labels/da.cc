@@ -1,6 +1,7 @@
 // The texts of the modern site in Danish.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,71 @@ const label texts[] = {
     {"stillborn", "dødfødt"},
 };
 
+// Relationship names. Danish genealogy counts the direct line with "olde-"
+// and "tipolde-" (bedstefar, oldefar, tipoldefar, tip-tipoldefar; barnebarn,
+// oldebarn) and the uncles and nephews with "grand-" (grandonkel, grandnevø).
+// Cousins are "fætter" and "kusine", second cousins "næstsøskendebørn", then
+// counted by the step ("fætter i 3. led"); the generations between two
+// cousins are "forskudt", a half relation "halvt slægtskab". Beyond the words
+// the generation is counted: "ane i 6. generation".
+const sexed_words kin_ancestors[] = {
+    {"far", "mor", "forælder"},
+    {"bedstefar", "bedstemor", "bedsteforælder"},
+    {"oldefar", "oldemor", "oldeforælder"},
+    {"tipoldefar", "tipoldemor", "tipoldeforælder"},
+    {"tip-tipoldefar", "tip-tipoldemor", "tip-tipoldeforælder"},
+};
+const sexed_words kin_descendants[] = {
+    {"søn", "datter", "barn"},
+    {"barnebarn", "barnebarn", "barnebarn"},
+    {"oldebarn", "oldebarn", "oldebarn"},
+    {"tipoldebarn", "tipoldebarn", "tipoldebarn"},
+    {"tip-tipoldebarn", "tip-tipoldebarn", "tip-tipoldebarn"},
+};
+const sexed_words kin_uncles[] = {
+    {"onkel", "tante", "onkel eller tante"},
+    {"grandonkel", "grandtante", "grandonkel eller grandtante"},
+};
+const sexed_words kin_nephews[] = {
+    {"nevø", "niece", "nevø eller niece"},
+    {"grandnevø", "grandniece", "grandnevø eller grandniece"},
+};
+const sexed_words kin_cousins[] = {
+    {"fætter", "kusine", "fætter eller kusine"},
+    {"næstsøskendebarn", "næstsøskendebarn", "næstsøskendebarn"},
+};
+
 }  // namespace
 
 extern const language_labels labels_da = {"da", texts, std::size(texts)};
+
+extern const kinship_terms kinship_da = {
+    .code = "da",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"ane i %1. generation", "ane i %1. generation", "ane i %1. generation"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"efterkommer i %1. generation", "efterkommer i %1. generation",
+                          "efterkommer i %1. generation"},
+    .siblings = {"bror", "søster", "søskende"},
+    .half_siblings = {"halvbror", "halvsøster", "halvsøskende"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"bror til en ane i %1. generation", "søster til en ane i %1. generation",
+                     "søskende til en ane i %1. generation"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"efterkommer i %1. generation af en søskende",
+                      "efterkommer i %1. generation af en søskende",
+                      "efterkommer i %1. generation af en søskende"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"fætter i %1. led", "kusine i %1. led", "fætter eller kusine i %1. led"},
+    .removed_once = "%1, 1 generation forskudt",
+    .removed_more = "%1, %2 generationer forskudt",
+    .half = "%1 (halvt slægtskab)",
+    .spouse = {"ægtemand", "hustru", "ægtefælle"},
+    .spouse_of = {"ægtemand til %1", "hustru til %1", "ægtefælle til %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in German.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,76 @@ const label texts[] = {
     {"stillborn", "totgeboren"},
 };
 
+// Relationship names. German genealogy counts the generations past the
+// grandparents with "Ur-" (Urgroßvater, Ururgroßvater, Urururgroßvater), and
+// those past the uncle and the nephew with "Groß-" and then "Ur-" (Großonkel,
+// Urgroßonkel). Cousins go by degree ("Cousin 2. Grades"), the generations
+// between two cousins are said as "versetzt", a half relation as
+// "halbbürtig". Beyond the words the generation is counted: "Vorfahr in der
+// 7. Generation".
+const sexed_words kin_ancestors[] = {
+    {"Vater", "Mutter", "Elternteil"},
+    {"Großvater", "Großmutter", "Großelternteil"},
+    {"Urgroßvater", "Urgroßmutter", "Urgroßelternteil"},
+    {"Ururgroßvater", "Ururgroßmutter", "Ururgroßelternteil"},
+    {"Urururgroßvater", "Urururgroßmutter", "Urururgroßelternteil"},
+};
+const sexed_words kin_descendants[] = {
+    {"Sohn", "Tochter", "Kind"},
+    {"Enkel", "Enkelin", "Enkelkind"},
+    {"Urenkel", "Urenkelin", "Urenkelkind"},
+    {"Ururenkel", "Ururenkelin", "Ururenkelkind"},
+    {"Urururenkel", "Urururenkelin", "Urururenkelkind"},
+};
+const sexed_words kin_uncles[] = {
+    {"Onkel", "Tante", "Onkel oder Tante"},
+    {"Großonkel", "Großtante", "Großonkel oder Großtante"},
+    {"Urgroßonkel", "Urgroßtante", "Urgroßonkel oder Urgroßtante"},
+    {"Ururgroßonkel", "Ururgroßtante", "Ururgroßonkel oder Ururgroßtante"},
+};
+const sexed_words kin_nephews[] = {
+    {"Neffe", "Nichte", "Neffe oder Nichte"},
+    {"Großneffe", "Großnichte", "Großneffe oder Großnichte"},
+    {"Urgroßneffe", "Urgroßnichte", "Urgroßneffe oder Urgroßnichte"},
+    {"Ururgroßneffe", "Ururgroßnichte", "Ururgroßneffe oder Ururgroßnichte"},
+};
+const sexed_words kin_cousins[] = {
+    {"Cousin", "Cousine", "Cousin oder Cousine"},
+};
+
 }  // namespace
 
 extern const language_labels labels_de = {"de", texts, std::size(texts)};
+
+extern const kinship_terms kinship_de = {
+    .code = "de",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"Vorfahr in der %1. Generation", "Vorfahrin in der %1. Generation",
+                        "Vorfahr in der %1. Generation"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"Nachkomme in der %1. Generation", "Nachkomme in der %1. Generation",
+                          "Nachkomme in der %1. Generation"},
+    .siblings = {"Bruder", "Schwester", "Geschwister"},
+    .half_siblings = {"Halbbruder", "Halbschwester", "Halbgeschwister"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"Bruder eines Vorfahren in der %1. Generation",
+                     "Schwester eines Vorfahren in der %1. Generation",
+                     "Geschwister eines Vorfahren in der %1. Generation"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"Nachkomme eines Geschwisters in der %1. Generation",
+                      "Nachkomme eines Geschwisters in der %1. Generation",
+                      "Nachkomme eines Geschwisters in der %1. Generation"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"Cousin %1. Grades", "Cousine %1. Grades", "Cousin oder Cousine %1. Grades"},
+    .removed_once = "%1, um 1 Generation versetzt",
+    .removed_more = "%1, um %2 Generationen versetzt",
+    .half = "%1 (halbbürtig)",
+    .spouse = {"Ehemann", "Ehefrau", "Ehepartner"},
+    .spouse_of = {"Ehemann von %1", "Ehefrau von %1", "Ehepartner von %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

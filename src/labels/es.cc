@@ -1,6 +1,7 @@
 // The texts of the modern site in Spanish.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,80 @@ const label texts[] = {
     {"stillborn", "nacido muerto"},
 };
 
+// Relationship names. Spanish genealogy has a word for each generation of the
+// direct line (abuelo, bisabuelo, tatarabuelo, trastatarabuelo; nieto,
+// bisnieto, tataranieto) and builds the great-uncles and great-nephews from
+// them (tío abuelo, sobrino nieto). Cousins are "hermanos", then "segundos",
+// "terceros", then by degree; the generations between two cousins are "de
+// diferencia", a half relation is "de vínculo sencillo" as the civil code
+// says of half-siblings.
+const sexed_words kin_ancestors[] = {
+    {"padre", "madre", "padre o madre"},
+    {"abuelo", "abuela", "abuelo o abuela"},
+    {"bisabuelo", "bisabuela", "bisabuelo o bisabuela"},
+    {"tatarabuelo", "tatarabuela", "tatarabuelo o tatarabuela"},
+    {"trastatarabuelo", "trastatarabuela", "trastatarabuelo o trastatarabuela"},
+};
+const sexed_words kin_descendants[] = {
+    {"hijo", "hija", "hijo o hija"},
+    {"nieto", "nieta", "nieto o nieta"},
+    {"bisnieto", "bisnieta", "bisnieto o bisnieta"},
+    {"tataranieto", "tataranieta", "tataranieto o tataranieta"},
+    {"trastataranieto", "trastataranieta", "trastataranieto o trastataranieta"},
+};
+const sexed_words kin_uncles[] = {
+    {"tío", "tía", "tío o tía"},
+    {"tío abuelo", "tía abuela", "tío abuelo o tía abuela"},
+    {"tío bisabuelo", "tía bisabuela", "tío bisabuelo o tía bisabuela"},
+    {"tío tatarabuelo", "tía tatarabuela", "tío tatarabuelo o tía tatarabuela"},
+};
+const sexed_words kin_nephews[] = {
+    {"sobrino", "sobrina", "sobrino o sobrina"},
+    {"sobrino nieto", "sobrina nieta", "sobrino nieto o sobrina nieta"},
+    {"sobrino bisnieto", "sobrina bisnieta", "sobrino bisnieto o sobrina bisnieta"},
+    {"sobrino tataranieto", "sobrina tataranieta", "sobrino tataranieto o sobrina tataranieta"},
+};
+const sexed_words kin_cousins[] = {
+    {"primo hermano", "prima hermana", "primo hermano o prima hermana"},
+    {"primo segundo", "prima segunda", "primo segundo o prima segunda"},
+    {"primo tercero", "prima tercera", "primo tercero o prima tercera"},
+    {"primo cuarto", "prima cuarta", "primo cuarto o prima cuarta"},
+};
+
 }  // namespace
 
 extern const language_labels labels_es = {"es", texts, std::size(texts)};
+
+extern const kinship_terms kinship_es = {
+    .code = "es",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"antepasado de la %1.ª generación", "antepasada de la %1.ª generación",
+                        "antepasado de la %1.ª generación"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"descendiente de la %1.ª generación",
+                          "descendiente de la %1.ª generación",
+                          "descendiente de la %1.ª generación"},
+    .siblings = {"hermano", "hermana", "hermano o hermana"},
+    .half_siblings = {"medio hermano", "media hermana", "medio hermano o media hermana"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"hermano de un antepasado de la %1.ª generación",
+                     "hermana de un antepasado de la %1.ª generación",
+                     "hermano o hermana de un antepasado de la %1.ª generación"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"descendiente de la %1.ª generación de un hermano",
+                      "descendiente de la %1.ª generación de un hermano",
+                      "descendiente de la %1.ª generación de un hermano"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"primo en %1.º grado", "prima en %1.º grado", "primo o prima en %1.º grado"},
+    .removed_once = "%1, con 1 generación de diferencia",
+    .removed_more = "%1, con %2 generaciones de diferencia",
+    .half = "%1 de vínculo sencillo",
+    .spouse = {"esposo", "esposa", "cónyuge"},
+    .spouse_of = {"esposo de %1", "esposa de %1", "cónyuge de %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

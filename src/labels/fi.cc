@@ -1,6 +1,7 @@
 // The texts of the modern site in Finnish.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,78 @@ const label texts[] = {
     {"stillborn", "kuolleena syntynyt"},
 };
 
+// Relationship names. Finnish genealogy puts "iso-" before the grandparents
+// for each generation further (isoisä, isoisoisä, isoisoisoisä), and names a
+// parent's brother by the parent (setä on the father's side, eno on the
+// mother's) and a sibling's child by the sibling (veljenpoika, sisarentytär).
+// Cousins are "serkku", "pikkuserkku", "pikkupikkuserkku", then counted by
+// degree; the generations between two cousins are a "sukupolven ero", a half
+// relation is "vain toisen vanhemman kautta". A spouse goes after the
+// relative: "henkilön ... vaimo".
+const sexed_words kin_ancestors[] = {
+    {"isä", "äiti", "vanhempi"},
+    {"isoisä", "isoäiti", "isovanhempi"},
+    {"isoisoisä", "isoisoäiti", "isoisovanhempi"},
+    {"isoisoisoisä", "isoisoisoäiti", "isoisoisovanhempi"},
+};
+const sexed_words kin_descendants[] = {
+    {"poika", "tytär", "lapsi"},
+    {"lapsenlapsi", "lapsenlapsi", "lapsenlapsi"},
+    {"lapsenlapsenlapsi", "lapsenlapsenlapsi", "lapsenlapsenlapsi"},
+};
+const sexed_words kin_uncles[] = {
+    {"setä tai eno", "täti", "vanhemman sisarus"},
+    {"isosetä tai isoeno", "isotäti", "isovanhemman sisarus"},
+};
+const sexed_words kin_nephews[] = {
+    {"veljen- tai sisarenpoika", "veljen- tai sisarentytär", "sisaruksen lapsi"},
+    {"sisaruksen lapsenlapsi", "sisaruksen lapsenlapsi", "sisaruksen lapsenlapsi"},
+};
+const sexed_words kin_uncles_by_line[] = {
+    {"setä", "täti", "isän sisarus"},
+    {"eno", "täti", "äidin sisarus"},
+};
+const sexed_words kin_nephews_by_line[] = {
+    {"veljenpoika", "veljentytär", "veljen lapsi"},
+    {"sisarenpoika", "sisarentytär", "sisaren lapsi"},
+};
+const sexed_words kin_cousins[] = {
+    {"serkku", "serkku", "serkku"},
+    {"pikkuserkku", "pikkuserkku", "pikkuserkku"},
+    {"pikkupikkuserkku", "pikkupikkuserkku", "pikkupikkuserkku"},
+};
+
 }  // namespace
 
 extern const language_labels labels_fi = {"fi", texts, std::size(texts)};
+
+extern const kinship_terms kinship_fi = {
+    .code = "fi",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"esivanhempi %1. polvessa", "esivanhempi %1. polvessa",
+                        "esivanhempi %1. polvessa"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"jälkeläinen %1. polvessa", "jälkeläinen %1. polvessa",
+                          "jälkeläinen %1. polvessa"},
+    .siblings = {"veli", "sisar", "sisarus"},
+    .half_siblings = {"velipuoli", "sisarpuoli", "sisaruspuoli"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"esivanhemman veli %1. polvessa", "esivanhemman sisar %1. polvessa",
+                     "esivanhemman sisarus %1. polvessa"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"sisaruksen jälkeläinen %1. polvessa", "sisaruksen jälkeläinen %1. polvessa",
+                      "sisaruksen jälkeläinen %1. polvessa"},
+    .uncles_by_line = kin_uncles_by_line,
+    .nephews_by_line = kin_nephews_by_line,
+    .cousins = kin_cousins,
+    .cousin_beyond = {"%1. asteen serkku", "%1. asteen serkku", "%1. asteen serkku"},
+    .removed_once = "%1 (1 sukupolven ero)",
+    .removed_more = "%1 (%2 sukupolven ero)",
+    .half = "%1 vain toisen vanhemman kautta",
+    .spouse = {"aviomies", "vaimo", "puoliso"},
+    .spouse_of = {"henkilön %1 aviomies", "henkilön %1 vaimo", "henkilön %1 puoliso"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in French.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,76 @@ const label texts[] = {
     {"stillborn", "mort-né"},
 };
 
+// Relationship names. French genealogy puts "arrière-" before the
+// grandparents and the grandchildren for each generation further
+// (arrière-grand-père, arrière-arrière-grand-père), "grand-" and "petit-"
+// before the uncle and the nephew (grand-oncle, petit-neveu). Cousins are
+// "germains", then "issus de germains", then counted by degree ("cousin au 3e
+// degré"); the generations between two cousins are "d'écart", a half relation
+// takes "demi-". Beyond the words the generation is counted: "ancêtre à la 6e
+// génération". The spouse of a relative is "mariée à ...", which no name
+// elides.
+const sexed_words kin_ancestors[] = {
+    {"père", "mère", "parent"},
+    {"grand-père", "grand-mère", "grand-parent"},
+    {"arrière-grand-père", "arrière-grand-mère", "arrière-grand-parent"},
+    {"arrière-arrière-grand-père", "arrière-arrière-grand-mère", "arrière-arrière-grand-parent"},
+};
+const sexed_words kin_descendants[] = {
+    {"fils", "fille", "enfant"},
+    {"petit-fils", "petite-fille", "petit-enfant"},
+    {"arrière-petit-fils", "arrière-petite-fille", "arrière-petit-enfant"},
+    {"arrière-arrière-petit-fils", "arrière-arrière-petite-fille", "arrière-arrière-petit-enfant"},
+};
+const sexed_words kin_uncles[] = {
+    {"oncle", "tante", "oncle ou tante"},
+    {"grand-oncle", "grand-tante", "grand-oncle ou grand-tante"},
+    {"arrière-grand-oncle", "arrière-grand-tante", "arrière-grand-oncle ou arrière-grand-tante"},
+};
+const sexed_words kin_nephews[] = {
+    {"neveu", "nièce", "neveu ou nièce"},
+    {"petit-neveu", "petite-nièce", "petit-neveu ou petite-nièce"},
+    {"arrière-petit-neveu", "arrière-petite-nièce", "arrière-petit-neveu ou arrière-petite-nièce"},
+};
+const sexed_words kin_cousins[] = {
+    {"cousin germain", "cousine germaine", "cousin ou cousine germain"},
+    {"cousin issu de germain", "cousine issue de germain", "cousin ou cousine issu de germain"},
+};
+
 }  // namespace
 
 extern const language_labels labels_fr = {"fr", texts, std::size(texts)};
+
+extern const kinship_terms kinship_fr = {
+    .code = "fr",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"ancêtre à la %1e génération", "ancêtre à la %1e génération",
+                        "ancêtre à la %1e génération"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"descendant à la %1e génération", "descendante à la %1e génération",
+                          "descendant à la %1e génération"},
+    .siblings = {"frère", "sœur", "frère ou sœur"},
+    .half_siblings = {"demi-frère", "demi-sœur", "demi-frère ou demi-sœur"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"frère d'un ancêtre à la %1e génération",
+                     "sœur d'un ancêtre à la %1e génération",
+                     "frère ou sœur d'un ancêtre à la %1e génération"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"descendant d'un frère ou d'une sœur à la %1e génération",
+                      "descendante d'un frère ou d'une sœur à la %1e génération",
+                      "descendant d'un frère ou d'une sœur à la %1e génération"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"cousin au %1e degré", "cousine au %1e degré",
+                      "cousin ou cousine au %1e degré"},
+    .removed_once = "%1, à 1 génération d'écart",
+    .removed_more = "%1, à %2 générations d'écart",
+    .half = "demi-%1",
+    .spouse = {"époux", "épouse", "conjoint"},
+    .spouse_of = {"marié à %1", "mariée à %1", "marié ou mariée à %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

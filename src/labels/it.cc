@@ -1,6 +1,7 @@
 // The texts of the modern site in Italian.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,70 @@ const label texts[] = {
     {"stillborn", "nato morto"},
 };
 
+// Relationship names. Italian genealogy counts the direct line with "bis-"
+// and "tris-" (bisnonno, trisnonno) and the great-uncles with "pro-"
+// (prozio). "Nipote" is both a grandchild and a nephew, so the direct line is
+// "in linea retta" and the nephews "in linea collaterale", as the civil code
+// says. Cousins go by degree ("cugino di 2º grado"), the generations between
+// two cousins are "di distanza", a half-sibling is a "fratellastro"; other
+// half relations are "per parte di un solo genitore".
+const sexed_words kin_ancestors[] = {
+    {"padre", "madre", "genitore"},
+    {"nonno", "nonna", "nonno o nonna"},
+    {"bisnonno", "bisnonna", "bisnonno o bisnonna"},
+    {"trisnonno", "trisnonna", "trisnonno o trisnonna"},
+};
+const sexed_words kin_descendants[] = {
+    {"figlio", "figlia", "figlio o figlia"},
+    {"nipote in linea retta", "nipote in linea retta", "nipote in linea retta"},
+    {"pronipote in linea retta", "pronipote in linea retta", "pronipote in linea retta"},
+};
+const sexed_words kin_uncles[] = {
+    {"zio", "zia", "zio o zia"},
+    {"prozio", "prozia", "prozio o prozia"},
+};
+const sexed_words kin_nephews[] = {
+    {"nipote in linea collaterale", "nipote in linea collaterale", "nipote in linea collaterale"},
+    {"pronipote in linea collaterale", "pronipote in linea collaterale",
+     "pronipote in linea collaterale"},
+};
+const sexed_words kin_cousins[] = {
+    {"cugino", "cugina", "cugino o cugina"},
+};
+
 }  // namespace
 
 extern const language_labels labels_it = {"it", texts, std::size(texts)};
+
+extern const kinship_terms kinship_it = {
+    .code = "it",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"antenato di %1ª generazione", "antenata di %1ª generazione",
+                        "antenato di %1ª generazione"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"discendente di %1ª generazione", "discendente di %1ª generazione",
+                          "discendente di %1ª generazione"},
+    .siblings = {"fratello", "sorella", "fratello o sorella"},
+    .half_siblings = {"fratellastro", "sorellastra", "fratellastro o sorellastra"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"fratello di un antenato di %1ª generazione",
+                     "sorella di un antenato di %1ª generazione",
+                     "fratello o sorella di un antenato di %1ª generazione"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"discendente di %1ª generazione di un fratello o una sorella",
+                      "discendente di %1ª generazione di un fratello o una sorella",
+                      "discendente di %1ª generazione di un fratello o una sorella"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"cugino di %1º grado", "cugina di %1º grado", "cugino o cugina di %1º grado"},
+    .removed_once = "%1, a 1 generazione di distanza",
+    .removed_more = "%1, a %2 generazioni di distanza",
+    .half = "%1 per parte di un solo genitore",
+    .spouse = {"marito", "moglie", "coniuge"},
+    .spouse_of = {"marito di %1", "moglie di %1", "coniuge di %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in Norwegian (Bokmål).
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,73 @@ const label texts[] = {
     {"stillborn", "dødfødt"},
 };
 
+// Relationship names. Norwegian genealogy counts the direct line with "olde-"
+// and "tippolde-" (bestefar, oldefar, tippoldefar, tipp-tippoldefar;
+// barnebarn, oldebarn) and the uncles and nephews with "grand-" (grandonkel,
+// grandnevø). Cousins are "fetter" and "kusine", then "tremenning",
+// "firmenning", "femmenning", "seksmenning", then counted by the step; the
+// generations between two cousins are "forskjøvet", a half relation "halvt
+// slektskap". Beyond the words the generation is counted: "ane i 6.
+// generasjon".
+const sexed_words kin_ancestors[] = {
+    {"far", "mor", "forelder"},
+    {"bestefar", "bestemor", "besteforelder"},
+    {"oldefar", "oldemor", "oldeforelder"},
+    {"tippoldefar", "tippoldemor", "tippoldeforelder"},
+    {"tipp-tippoldefar", "tipp-tippoldemor", "tipp-tippoldeforelder"},
+};
+const sexed_words kin_descendants[] = {
+    {"sønn", "datter", "barn"},
+    {"barnebarn", "barnebarn", "barnebarn"},
+    {"oldebarn", "oldebarn", "oldebarn"},
+    {"tippoldebarn", "tippoldebarn", "tippoldebarn"},
+    {"tipp-tippoldebarn", "tipp-tippoldebarn", "tipp-tippoldebarn"},
+};
+const sexed_words kin_uncles[] = {
+    {"onkel", "tante", "onkel eller tante"},
+    {"grandonkel", "grandtante", "grandonkel eller grandtante"},
+};
+const sexed_words kin_nephews[] = {
+    {"nevø", "niese", "nevø eller niese"},
+    {"grandnevø", "grandniese", "grandnevø eller grandniese"},
+};
+const sexed_words kin_cousins[] = {
+    {"fetter", "kusine", "fetter eller kusine"},   {"tremenning", "tremenning", "tremenning"},
+    {"firmenning", "firmenning", "firmenning"},    {"femmenning", "femmenning", "femmenning"},
+    {"seksmenning", "seksmenning", "seksmenning"},
+};
+
 }  // namespace
 
 extern const language_labels labels_nb = {"nb", texts, std::size(texts)};
+
+extern const kinship_terms kinship_nb = {
+    .code = "nb",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"ane i %1. generasjon", "ane i %1. generasjon", "ane i %1. generasjon"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"etterkommer i %1. generasjon", "etterkommer i %1. generasjon",
+                          "etterkommer i %1. generasjon"},
+    .siblings = {"bror", "søster", "søsken"},
+    .half_siblings = {"halvbror", "halvsøster", "halvsøsken"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"bror av en ane i %1. generasjon", "søster av en ane i %1. generasjon",
+                     "søsken av en ane i %1. generasjon"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"etterkommer i %1. generasjon av et søsken",
+                      "etterkommer i %1. generasjon av et søsken",
+                      "etterkommer i %1. generasjon av et søsken"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"fetter i %1. ledd", "kusine i %1. ledd", "fetter eller kusine i %1. ledd"},
+    .removed_once = "%1, 1 generasjon forskjøvet",
+    .removed_more = "%1, %2 generasjoner forskjøvet",
+    .half = "%1 (halvt slektskap)",
+    .spouse = {"ektemann", "hustru", "ektefelle"},
+    .spouse_of = {"ektemann til %1", "hustru til %1", "ektefelle til %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in Dutch.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,77 @@ const label texts[] = {
     {"stillborn", "doodgeboren"},
 };
 
+// Relationship names. Dutch genealogy has a word of its own for each
+// generation of the direct line (grootvader, overgrootvader,
+// betovergrootvader, oudovergrootvader; kleinzoon, achterkleinzoon) and for
+// the great-uncles (oudoom, overoudoom). "Neef" and "nicht" are both a nephew
+// and a cousin, so cousins are "volle neef", "achterneef", then said by the
+// generations to the common ancestors; the generations between two cousins
+// are a "verschil", a half relation "halfverwant".
+const sexed_words kin_ancestors[] = {
+    {"vader", "moeder", "ouder"},
+    {"grootvader", "grootmoeder", "grootouder"},
+    {"overgrootvader", "overgrootmoeder", "overgrootouder"},
+    {"betovergrootvader", "betovergrootmoeder", "betovergrootouder"},
+    {"oudovergrootvader", "oudovergrootmoeder", "oudovergrootouder"},
+};
+const sexed_words kin_descendants[] = {
+    {"zoon", "dochter", "kind"},
+    {"kleinzoon", "kleindochter", "kleinkind"},
+    {"achterkleinzoon", "achterkleindochter", "achterkleinkind"},
+    {"achter-achterkleinzoon", "achter-achterkleindochter", "achter-achterkleinkind"},
+};
+const sexed_words kin_uncles[] = {
+    {"oom", "tante", "oom of tante"},
+    {"oudoom", "oudtante", "oudoom of oudtante"},
+    {"overoudoom", "overoudtante", "overoudoom of overoudtante"},
+};
+const sexed_words kin_nephews[] = {
+    {"neef", "nicht", "neef of nicht"},
+    {"achterneef", "achternicht", "achterneef of achternicht"},
+};
+const sexed_words kin_cousins[] = {
+    {"volle neef", "volle nicht", "volle neef of nicht"},
+    {"achterneef (kind van een neef of nicht van een ouder)",
+     "achternicht (kind van een neef of nicht van een ouder)",
+     "achterneef of achternicht (kind van een neef of nicht van een ouder)"},
+};
+
 }  // namespace
 
 extern const language_labels labels_nl = {"nl", texts, std::size(texts)};
+
+extern const kinship_terms kinship_nl = {
+    .code = "nl",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"voorouder in de %1e generatie", "voorouder in de %1e generatie",
+                        "voorouder in de %1e generatie"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"afstammeling in de %1e generatie", "afstammeling in de %1e generatie",
+                          "afstammeling in de %1e generatie"},
+    .siblings = {"broer", "zus", "broer of zus"},
+    .half_siblings = {"halfbroer", "halfzus", "halfbroer of halfzus"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"broer van een voorouder in de %1e generatie",
+                     "zus van een voorouder in de %1e generatie",
+                     "broer of zus van een voorouder in de %1e generatie"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"afstammeling van een broer of zus in de %1e generatie",
+                      "afstammeling van een broer of zus in de %1e generatie",
+                      "afstammeling van een broer of zus in de %1e generatie"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"neef met gemeenschappelijke voorouders %2 generaties terug",
+                      "nicht met gemeenschappelijke voorouders %2 generaties terug",
+                      "neef of nicht met gemeenschappelijke voorouders %2 generaties terug"},
+    .removed_once = "%1, 1 generatie verschil",
+    .removed_more = "%1, %2 generaties verschil",
+    .half = "%1 (halfverwant)",
+    .spouse = {"echtgenoot", "echtgenote", "echtgenoot of echtgenote"},
+    .spouse_of = {"echtgenoot van %1", "echtgenote van %1", "echtgenoot of echtgenote van %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in Polish.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,85 @@ const label texts[] = {
     {"stillborn", "martwo urodzone"},
 };
 
+// Relationship names. Polish genealogy puts "pra-" before the grandparents
+// and the grandchildren for each generation further (pradziadek,
+// prapradziadek; prawnuk, praprawnuk), names a parent's brother by the parent
+// (stryj on the father's side, wuj on the mother's) and a sibling's child by
+// the sibling (bratanek, siostrzeniec). Cousins go by degree ("kuzyn 2.
+// stopnia"); the generations between two cousins are a "różnica pokoleń", a
+// half relation is "przez jednego z rodziców", a half-sibling "przyrodni".
+// Great-uncles and great-nephews are said by the relative they are reached
+// through ("brat dziadka lub babci"), and a spouse as the spouse of the
+// person ("żona osoby ..."), so that no name is declined.
+const sexed_words kin_ancestors[] = {
+    {"ojciec", "matka", "rodzic"},
+    {"dziadek", "babcia", "dziadek lub babcia"},
+    {"pradziadek", "prababcia", "pradziadek lub prababcia"},
+    {"prapradziadek", "praprababcia", "prapradziadek lub praprababcia"},
+    {"praprapradziadek", "prapraprababcia", "praprapradziadek lub prapraprababcia"},
+};
+const sexed_words kin_descendants[] = {
+    {"syn", "córka", "dziecko"},
+    {"wnuk", "wnuczka", "wnuk lub wnuczka"},
+    {"prawnuk", "prawnuczka", "prawnuk lub prawnuczka"},
+    {"praprawnuk", "praprawnuczka", "praprawnuk lub praprawnuczka"},
+    {"prapraprawnuk", "prapraprawnuczka", "prapraprawnuk lub prapraprawnuczka"},
+};
+const sexed_words kin_uncles[] = {
+    {"wuj lub stryj", "ciotka", "rodzeństwo rodzica"},
+    {"brat dziadka lub babci", "siostra dziadka lub babci", "rodzeństwo dziadka lub babci"},
+    {"brat pradziadka lub prababci", "siostra pradziadka lub prababci",
+     "rodzeństwo pradziadka lub prababci"},
+};
+const sexed_words kin_nephews[] = {
+    {"bratanek lub siostrzeniec", "bratanica lub siostrzenica", "dziecko rodzeństwa"},
+    {"wnuk brata lub siostry", "wnuczka brata lub siostry", "wnuk lub wnuczka rodzeństwa"},
+    {"prawnuk brata lub siostry", "prawnuczka brata lub siostry",
+     "prawnuk lub prawnuczka rodzeństwa"},
+};
+const sexed_words kin_uncles_by_line[] = {
+    {"stryj", "ciotka", "rodzeństwo ojca"},
+    {"wuj", "ciotka", "rodzeństwo matki"},
+};
+const sexed_words kin_nephews_by_line[] = {
+    {"bratanek", "bratanica", "dziecko brata"},
+    {"siostrzeniec", "siostrzenica", "dziecko siostry"},
+};
+const sexed_words kin_cousins[] = {
+    {"kuzyn", "kuzynka", "kuzyn lub kuzynka"},
+};
+
 }  // namespace
 
 extern const language_labels labels_pl = {"pl", texts, std::size(texts)};
+
+extern const kinship_terms kinship_pl = {
+    .code = "pl",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"przodek w %1. pokoleniu", "przodkini w %1. pokoleniu",
+                        "przodek w %1. pokoleniu"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"potomek w %1. pokoleniu", "potomkini w %1. pokoleniu",
+                          "potomek w %1. pokoleniu"},
+    .siblings = {"brat", "siostra", "rodzeństwo"},
+    .half_siblings = {"brat przyrodni", "siostra przyrodnia", "rodzeństwo przyrodnie"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"brat przodka w %1. pokoleniu", "siostra przodka w %1. pokoleniu",
+                     "rodzeństwo przodka w %1. pokoleniu"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"potomek rodzeństwa w %1. pokoleniu", "potomkini rodzeństwa w %1. pokoleniu",
+                      "potomek rodzeństwa w %1. pokoleniu"},
+    .uncles_by_line = kin_uncles_by_line,
+    .nephews_by_line = kin_nephews_by_line,
+    .cousins = kin_cousins,
+    .cousin_beyond = {"kuzyn %1. stopnia", "kuzynka %1. stopnia", "kuzyn lub kuzynka %1. stopnia"},
+    .removed_once = "%1, różnica pokoleń: 1",
+    .removed_more = "%1, różnica pokoleń: %2",
+    .half = "%1 przez jednego z rodziców",
+    .spouse = {"mąż", "żona", "małżonek"},
+    .spouse_of = {"mąż osoby %1", "żona osoby %1", "małżonek osoby %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

@@ -1,6 +1,7 @@
 // The texts of the modern site in Portuguese.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,75 @@ const label texts[] = {
     {"stillborn", "natimorto"},
 };
 
+// Relationship names. Portuguese genealogy has a word for each generation of
+// the direct line (avô, bisavô, trisavô, tetravô; neto, bisneto, trineto,
+// tetraneto) and builds the great-uncles and great-nephews from them
+// (tio-avô, sobrinho-neto). Cousins are "primos-irmãos", then by degree
+// ("primo em 2º grau"); the generations between two cousins are "de
+// diferença", a half relation is "por parte de um só dos pais".
+const sexed_words kin_ancestors[] = {
+    {"pai", "mãe", "pai ou mãe"},
+    {"avô", "avó", "avô ou avó"},
+    {"bisavô", "bisavó", "bisavô ou bisavó"},
+    {"trisavô", "trisavó", "trisavô ou trisavó"},
+    {"tetravô", "tetravó", "tetravô ou tetravó"},
+};
+const sexed_words kin_descendants[] = {
+    {"filho", "filha", "filho ou filha"},
+    {"neto", "neta", "neto ou neta"},
+    {"bisneto", "bisneta", "bisneto ou bisneta"},
+    {"trineto", "trineta", "trineto ou trineta"},
+    {"tetraneto", "tetraneta", "tetraneto ou tetraneta"},
+};
+const sexed_words kin_uncles[] = {
+    {"tio", "tia", "tio ou tia"},
+    {"tio-avô", "tia-avó", "tio-avô ou tia-avó"},
+    {"tio-bisavô", "tia-bisavó", "tio-bisavô ou tia-bisavó"},
+    {"tio-trisavô", "tia-trisavó", "tio-trisavô ou tia-trisavó"},
+};
+const sexed_words kin_nephews[] = {
+    {"sobrinho", "sobrinha", "sobrinho ou sobrinha"},
+    {"sobrinho-neto", "sobrinha-neta", "sobrinho-neto ou sobrinha-neta"},
+    {"sobrinho-bisneto", "sobrinha-bisneta", "sobrinho-bisneto ou sobrinha-bisneta"},
+    {"sobrinho-trineto", "sobrinha-trineta", "sobrinho-trineto ou sobrinha-trineta"},
+};
+const sexed_words kin_cousins[] = {
+    {"primo-irmão", "prima-irmã", "primo-irmão ou prima-irmã"},
+};
+
 }  // namespace
 
 extern const language_labels labels_pt = {"pt", texts, std::size(texts)};
+
+extern const kinship_terms kinship_pt = {
+    .code = "pt",
+    .ancestors = kin_ancestors,
+    .ancestor_beyond = {"antepassado da %1ª geração", "antepassada da %1ª geração",
+                        "antepassado da %1ª geração"},
+    .descendants = kin_descendants,
+    .descendant_beyond = {"descendente da %1ª geração", "descendente da %1ª geração",
+                          "descendente da %1ª geração"},
+    .siblings = {"irmão", "irmã", "irmão ou irmã"},
+    .half_siblings = {"meio-irmão", "meia-irmã", "meio-irmão ou meia-irmã"},
+    .uncles = kin_uncles,
+    .uncle_beyond = {"irmão de um antepassado da %1ª geração",
+                     "irmã de um antepassado da %1ª geração",
+                     "irmão ou irmã de um antepassado da %1ª geração"},
+    .nephews = kin_nephews,
+    .nephew_beyond = {"descendente da %1ª geração de um irmão ou irmã",
+                      "descendente da %1ª geração de um irmão ou irmã",
+                      "descendente da %1ª geração de um irmão ou irmã"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = kin_cousins,
+    .cousin_beyond = {"primo em %1º grau", "prima em %1º grau", "primo ou prima em %1º grau"},
+    .removed_once = "%1, com 1 geração de diferença",
+    .removed_more = "%1, com %2 gerações de diferença",
+    .half = "%1 por parte de um só dos pais",
+    .spouse = {"marido", "esposa", "cônjuge"},
+    .spouse_of = {"marido de %1", "esposa de %1", "cônjuge de %1"},
+    .relative = "%1 (%2)",
+    .chains = nullptr,
+};
 
 }  // namespace treeweft

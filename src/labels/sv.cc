@@ -1,6 +1,7 @@
 // The texts of the modern site in Swedish.
 #include <iterator>
 
+#include "kinship.h"
 #include "labels.h"
 
 namespace treeweft {
@@ -255,8 +256,70 @@ const label texts[] = {
     {"stillborn", "dödfödd"},
 };
 
+// Relationship names. Swedish names a relative by the line it is reached
+// through, step by step from the home person: two steps make one word
+// ("farfar", "moster", "brorson", "dotterdotter") and the words are joined by
+// the genitive ("farfars far", "morfars bror", "brorsons dotter", "fars
+// kusin", "kusins son"). Cousins are "kusin", "syssling", "brylling",
+// "pyssling"; "halv-" makes a half relation ("halvbror", "fars halvsyster",
+// "halvkusin"). Past six words, or a cousin beyond the fourth degree, the
+// relation is said by its generations: "ana i generation 7".
+const char* const kin_cousins[] = {"kusin", "syssling", "brylling", "pyssling"};
+const kin_compound kin_compounds[] = {
+    {'P', 'M', 'P', 'M', "farfar"},       {'P', 'M', 'P', 'F', "farmor"},
+    {'P', 'F', 'P', 'M', "morfar"},       {'P', 'F', 'P', 'F', "mormor"},
+    {'P', 'M', 'P', 'U', "farförälder"},  {'P', 'F', 'P', 'U', "morförälder"},
+    {'P', 'M', 'S', 'M', "farbror"},      {'P', 'M', 'S', 'F', "faster"},
+    {'P', 'F', 'S', 'M', "morbror"},      {'P', 'F', 'S', 'F', "moster"},
+    {'S', 'M', 'C', 'M', "brorson"},      {'S', 'M', 'C', 'F', "brorsdotter"},
+    {'S', 'F', 'C', 'M', "systerson"},    {'S', 'F', 'C', 'F', "systerdotter"},
+    {'S', 'M', 'C', 'U', "brorsbarn"},    {'S', 'F', 'C', 'U', "systerbarn"},
+    {'S', 'U', 'C', 'U', "syskonbarn"},   {'C', 'M', 'C', 'M', "sonson"},
+    {'C', 'M', 'C', 'F', "sondotter"},    {'C', 'F', 'C', 'M', "dotterson"},
+    {'C', 'F', 'C', 'F', "dotterdotter"}, {'C', 'U', 'C', 'U', "barnbarn"},
+};
+const kin_chain_words kin_chains = {
+    .parent = {"far", "mor", "förälder"},
+    .child = {"son", "dotter", "barn"},
+    .sibling = {"bror", "syster", "syskon"},
+    .half_sibling = {"halvbror", "halvsyster", "halvsyskon"},
+    .cousins = kin_cousins,
+    .half_cousin = "halv%1",
+    .compounds = kin_compounds,
+    .longest = 6,
+};
+
 }  // namespace
 
 extern const language_labels labels_sv = {"sv", texts, std::size(texts)};
+
+extern const kinship_terms kinship_sv = {
+    .code = "sv",
+    .ancestors = {},
+    .ancestor_beyond = {"ana i generation %1", "ana i generation %1", "ana i generation %1"},
+    .descendants = {},
+    .descendant_beyond = {"ättling i generation %1", "ättling i generation %1",
+                          "ättling i generation %1"},
+    .siblings = {"bror", "syster", "syskon"},
+    .half_siblings = {"halvbror", "halvsyster", "halvsyskon"},
+    .uncles = {},
+    .uncle_beyond = {"bror till en ana i generation %1", "syster till en ana i generation %1",
+                     "syskon till en ana i generation %1"},
+    .nephews = {},
+    .nephew_beyond = {"ättling i generation %1 till ett syskon",
+                      "ättling i generation %1 till ett syskon",
+                      "ättling i generation %1 till ett syskon"},
+    .uncles_by_line = {},
+    .nephews_by_line = {},
+    .cousins = {},
+    .cousin_beyond = {"kusin av grad %1", "kusin av grad %1", "kusin av grad %1"},
+    .removed_once = "%1, 1 generation förskjuten",
+    .removed_more = "%1, %2 generationer förskjuten",
+    .half = "%1 (halvsläkt)",
+    .spouse = {"make", "maka", "make eller maka"},
+    .spouse_of = {"make till %1", "maka till %1", "make eller maka till %1"},
+    .relative = "%1 (%2)",
+    .chains = &kin_chains,
+};
 
 }  // namespace treeweft

@@ -12,6 +12,7 @@
 
 #include "html_text.h"
 #include "interpret.h"
+#include "kinship.h"
 #include "labels.h"
 #include "modern.h"
 #include "modern_page_parts.h"
@@ -29,7 +30,14 @@ struct kinship {
   int down = 0;  // and from there to this person
   bool half = false;
   const individual_record* spouse_of = nullptr;  // an in-law: the relative married
+  // The sexes of the people between: up from the home person's parent,
+  // then down from the common ancestor's child, as kin_path has them.
+  std::string line;
 };
+
+char sex_of(const individual_record* r) {
+  return r->sex == 'M' || r->sex == 'F' ? r->sex : 'U';
+}
 
 struct home_state {
   individual_record* home = nullptr;
@@ -106,7 +114,9 @@ void walk_from(home_state& s) {
       for_each_partner(step.person->famc, nullptr, [&](individual_record* p) {
         if (!seen_up.insert(p).second)
           return;
-        kinship k{step.k.up + 1, 0, false, nullptr};
+        kinship k{step.k.up + 1, 0, false, nullptr, step.k.line};
+        if (step.k.up > 0)
+          k.line += sex_of(step.person);
         reach(p, k);
         queue.push_back({p, false, k, step.person});
       });
@@ -117,6 +127,8 @@ void walk_from(home_state& s) {
       kinship k = step.k;
       if (!step.going_down && step.came_from)
         k.half = half_siblings(step.came_from, c);
+      if (k.down > 0)
+        k.line += sex_of(step.person);
       ++k.down;
       reach(c, k);
       queue.push_back({c, true, k, nullptr});
@@ -126,83 +138,15 @@ void walk_from(home_state& s) {
   for (const individual_record* r : order) {
     for_each_partner(r->fams, r, [&](individual_record* q) {
       if (!s.kin.count(q))
-        s.kin.emplace(q, kinship{0, 0, false, r});
+        s.kin.emplace(q, kinship{0, 0, false, r, {}});
     });
   }
 }
 
-const char* by_sex(char sex, const char* male, const char* female, const char* either) {
-  return sex == 'M' ? male : sex == 'F' ? female : either;
-}
-
-// "4th", "11th", "22nd".
-std::string numbered(int n) {
-  const char* suffix = (n % 100 >= 11 && n % 100 <= 13) ? "th"
-                       : n % 10 == 1                    ? "st"
-                       : n % 10 == 2                    ? "nd"
-                       : n % 10 == 3                    ? "rd"
-                                                        : "th";
-  return std::to_string(n) + suffix;
-}
-
-// "first" to "tenth" in words, then "11th".
-std::string ordinal(int n) {
-  static const char* const words[] = {"first", "second",  "third",  "fourth", "fifth",
-                                      "sixth", "seventh", "eighth", "ninth",  "tenth"};
-  if (n >= 1 && n <= 10)
-    return words[n - 1];
-  return numbered(n);
-}
-
-// "great-" g times, as "great-great-" up to three and "4th great-" beyond.
-std::string greats(int g) {
-  if (g <= 0)
-    return "";
-  if (g <= 3) {
-    std::string out;
-    for (int i = 0; i < g; ++i)
-      out += "great-";
-    return out;
-  }
-  return numbered(g) + " great-";
-}
-
-std::string times_removed(int n) {
-  if (n == 1)
-    return "once removed";
-  if (n == 2)
-    return "twice removed";
-  return std::to_string(n) + " times removed";
-}
-
 }  // namespace
 
-std::string blood_relationship(int up, int down, bool half, char sex) {
-  std::string h = half ? "half-" : "";
-  if (up == 0 && down == 0)
-    return "";
-  if (up == 0) {
-    if (down == 1)
-      return by_sex(sex, "son", "daughter", "child");
-    return greats(down - 2) + by_sex(sex, "grandson", "granddaughter", "grandchild");
-  }
-  if (down == 0) {
-    if (up == 1)
-      return by_sex(sex, "father", "mother", "parent");
-    return greats(up - 2) + by_sex(sex, "grandfather", "grandmother", "grandparent");
-  }
-  if (up == 1 && down == 1)
-    return h + by_sex(sex, "brother", "sister", "sibling");
-  if (up == 1)
-    return h + greats(down - 2) + by_sex(sex, "nephew", "niece", "nephew or niece");
-  if (down == 1)
-    return h + greats(up - 2) + by_sex(sex, "uncle", "aunt", "uncle or aunt");
-  int degree = std::min(up, down) - 1;
-  int removed = up > down ? up - down : down - up;
-  std::string text = (half ? "half " : "") + ordinal(degree) + " cousin";
-  if (removed > 0)
-    text += " " + times_removed(removed);
-  return text;
+std::string blood_relationship(int up, int down, bool half, char sex, std::string_view line) {
+  return kinship_name(kin_path{up, down, half, sex, line});
 }
 
 bool find_home_person() {
@@ -234,19 +178,15 @@ const char* relationship_text(individual_record* r) {
     return "";
   const kinship& k = it->second;
   std::string relation;
-  if (k.spouse_of) {
-    const char* partner = by_sex(r->sex, "husband", "wife", "spouse");
-    auto of = s.kin.find(k.spouse_of);
-    if (k.spouse_of == s.home) {
-      relation = partner;
-    } else {
-      const kinship& o = of->second;
-      relation = std::string(partner) + " of " +
-                 blood_relationship(o.up, o.down, o.half, k.spouse_of->sex) + " " +
-                 shown_name(const_cast<individual_record*>(k.spouse_of));
-    }
+  if (k.spouse_of == s.home) {
+    relation = spouse_kinship_name(r->sex, "", "");
+  } else if (k.spouse_of) {
+    const kinship& o = s.kin.find(k.spouse_of)->second;
+    relation = spouse_kinship_name(
+        r->sex, blood_relationship(o.up, o.down, o.half, k.spouse_of->sex, o.line),
+        shown_name(const_cast<individual_record*>(k.spouse_of)));
   } else {
-    relation = blood_relationship(k.up, k.down, k.half, r->sex);
+    relation = blood_relationship(k.up, k.down, k.half, r->sex, k.line);
   }
   std::string line(translated("Relationship to %1: %2"));
   std::string home = shown_name(s.home);

@@ -122,6 +122,22 @@ site private_home "$fixture" -a I9
 grep -rqF 'class="relationship"' "$tmp/private_home" && fail "-a of a living person gives lines"
 grep -qF 'Hilda' "$tmp/private_home/ancestors.htm" && fail "ancestors.htm names the living Hilda"
 grep -rqF 'href="ancestors.htm"' "$tmp/private_home" && fail "a private home person's ancestors linked"
+# The relations in the language of the site: Swedish by the line
+# (Dora is the father's mother, Clara the father's father's sister),
+# German with its own words, in-laws too.
+site home_sv "$fixture" -a I8 -I sv
+relation_sv() {
+  grep -h 'class="relationship"' "$(page home_sv "$1")"
+}
+relation_sv I1 | has 'Släktskap med Gustav BERG: farfars far' "-I sv: Albert"
+relation_sv I5 | has ': farmor</p>' "-I sv: Dora"
+relation_sv I4 | has ': farfars syster</p>' "-I sv: Clara"
+relation_sv I11 | has ': farbror</p>' "-I sv: Johan"
+site inlaws_de "$fixture" -a I3 -I de
+grep -qF 'Verwandtschaft mit Cuthbert BERG: Ehefrau von Edvin BERG (Sohn)</p>' "$(page inlaws_de I7)" ||
+  fail "-I de: a son's wife"
+grep -qF 'Verwandtschaft mit Cuthbert BERG: Enkelin</p>' "$(page inlaws_de I12)" ||
+  fail "-I de: a granddaughter"
 # The same links in another language, with the page's own words.
 site home_de "$fixture" -a I8 -I de
 has '<a href="ancestors.htm">Vorfahren von Gustav BERG</a>' "-I de home page link" <"$tmp/home_de/index.htm"
