@@ -4,8 +4,9 @@
 # files (same paths, same sizes) with plain open/write/close.
 #   bench/run.sh BUILD_DIR [INDIVIDUALS ...]     (default 10000 100000 1000000)
 # Each size runs with -j 1 and with the default number of jobs when the
-# program has -j, else once with the default settings. Extra options go in
-# TREEWEFT_OPTIONS. Needs GNU time (Debian package "time").
+# program has -j, else once with the default settings (BENCH_JOBS=default or
+# BENCH_JOBS=1 picks one of the two). Extra options go in TREEWEFT_OPTIONS.
+# Needs GNU time (Debian package "time").
 set -eu
 build=$(realpath "${1:-build}")
 shift || true
@@ -17,6 +18,11 @@ trap 'rm -rf "$work"' EXIT
 modes=("")
 if "$build/treeweft" -H 2>/dev/null | grep -q '^ -j '; then
   modes=("-j 1" "")
+  # BENCH_JOBS=default (or 1) runs that mode alone.
+  case "${BENCH_JOBS:-}" in
+  default) modes=("") ;;
+  1) modes=("-j 1") ;;
+  esac
 fi
 
 printf '%10s %6s %9s %8s %10s %8s %8s %8s %8s %8s %9s %8s\n' \

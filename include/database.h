@@ -166,7 +166,7 @@ struct individual_record {
   event_structure* facts = nullptr;   // chained through next_fact
   individual_record* next = nullptr;  // next in name order
   int serial = 0;                     // page number in name order; 0: no page
-  int32_t cache_slot = -1;            // entry of the person cache (person_cache.h), or -1
+  int32_t position = -1;    // in db.all_individuals, set by the person cache and -k naming
   int ordinal = 0;          // position among the individuals in input order, for privacy.cc
   char sex = 0;             // 'M', 'F' or 0
   bool is_private = false;  // presumed living under -l (privacy.cc)

@@ -143,37 +143,6 @@ void append_sort_key(std::string& keys, const individual_record* r) {
   keys.append(name->name, strlen(name->name) + 1);
 }
 
-// A stable sort of v: consecutive shares sorted each on a thread of its
-// own, then neighbouring runs merged, the earlier one first, round by
-// round until one run is left. Equal entries keep their order throughout.
-template <typename T, typename Less>
-void stable_sort_in_shares(std::vector<T>& v, int threads, Less less) {
-  const int shares = share_count(v.size(), threads);
-  if (shares <= 1) {
-    std::stable_sort(v.begin(), v.end(), less);
-    return;
-  }
-  std::vector<size_t> bounds;
-  for (int i = 0; i <= shares; ++i)
-    bounds.push_back(v.size() * static_cast<size_t>(i) / static_cast<size_t>(shares));
-  auto at = [&](size_t share) { return v.begin() + static_cast<std::ptrdiff_t>(bounds[share]); };
-  const auto n = static_cast<size_t>(shares);
-  run_in_shares(n, shares, [&](int share, size_t, size_t) {
-    auto s = static_cast<size_t>(share);
-    std::stable_sort(at(s), at(s + 1), less);
-  });
-  for (size_t width = 1; width < n; width *= 2) {
-    const size_t pairs = (n + 2 * width - 1) / (2 * width);
-    run_in_shares(pairs, static_cast<int>(pairs), [&](int pair, size_t, size_t) {
-      const size_t left = 2 * width * static_cast<size_t>(pair);
-      const size_t middle = std::min(left + width, n);
-      const size_t right = std::min(left + 2 * width, n);
-      if (middle < right)
-        std::inplace_merge(at(left), at(middle), at(right), less);
-    });
-  }
-}
-
 // The name order of the modern site, as a key that memcmp compares: public
 // people with a surname, by the collation of the surname and then of the
 // whole name; public people without a surname; those without a NAME line;

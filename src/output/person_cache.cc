@@ -22,7 +22,7 @@ namespace treeweft {
 namespace {
 
 struct person_cache_state {
-  std::vector<person_entry> entries;  // by individual_record::cache_slot
+  std::vector<person_entry> entries;  // by individual_record::position
   std::vector<text_arena> texts;      // one for each share of the preparation
 };
 
@@ -126,7 +126,7 @@ void prepare_person_cache() {
       individual_record* r = all[i];
       person_entry& e = state.entries[i];
       e = make_entry(r, texts, url);
-      r->cache_slot = e.record && i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
+      r->position = i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
     }
   });
 }
@@ -136,12 +136,12 @@ void forget_person_cache() {
 }
 
 const person_entry* person_cache_entry(const individual_record* r) {
-  if (!r || r->cache_slot < 0)
+  if (!r || r->position < 0)
     return nullptr;
   const std::vector<person_entry>& entries = cache().entries;
-  auto slot = static_cast<size_t>(r->cache_slot);
-  // A record of an earlier database may carry a slot the cache now gives
-  // to another.
+  auto slot = static_cast<size_t>(r->position);
+  // A record without an entry has a null one there; a record of an
+  // earlier database may carry a position the cache now gives to another.
   if (slot >= entries.size() || entries[slot].record != r)
     return nullptr;
   return &entries[slot];

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,10 +27,16 @@ namespace treeweft {
 
 namespace {
 
+// The file of one individual's page.
+struct stable_file {
+  const individual_record* record = nullptr;
+  std::string file;
+};
+
 struct stable_names_state {
   std::mutex lock;
   std::atomic<bool> known{false};
-  std::unordered_map<const individual_record*, std::string> files;
+  std::vector<stable_file> files;               // by individual_record::position
   std::unordered_set<std::string> directories;  // made by this run
 };
 
@@ -45,7 +51,7 @@ std::string file_in(const std::string& directory, const std::string& base) {
 }
 
 struct named {
-  const individual_record* r;
+  individual_record* r;
   stable_key_text key;
   std::string file;
 };
@@ -76,17 +82,17 @@ std::unordered_set<std::string> claimed_names(const std::vector<named>& all) {
 
 void assign_stable_names(stable_names_state& state) {
   const std::vector<individual_record*>& people = db.all_individuals;
+  const int shares = share_count(people.size(), settings.threads);
   std::vector<named> all(people.size());
-  run_in_shares(
-      people.size(), share_count(people.size(), settings.threads),
-      [&](int, size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-          stable_key_text key = stable_key(people[i]);
-          const char* text = key.c_str();
-          all[i] = {people[i], key, file_in(stable_directory(text), fitted_safe_name(text))};
-        }
-      });
-  std::stable_sort(all.begin(), all.end(), before);
+  run_in_shares(people.size(), shares, [&](int, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      stable_key_text key = stable_key(people[i]);
+      const char* text = key.c_str();
+      people[i]->position = i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
+      all[i] = {people[i], key, file_in(stable_directory(text), fitted_safe_name(text))};
+    }
+  });
+  stable_sort_in_shares(all, settings.threads, before);
   // A renamed page takes a name that no key claims for itself; the names
   // are gathered only once a page must be renamed, which few runs need.
   std::unordered_set<std::string> taken;
@@ -111,9 +117,15 @@ void assign_stable_names(stable_names_state& state) {
       first = i;
     }
   }
-  state.files.reserve(all.size());
-  for (named& n : all)
-    state.files.emplace(n.r, std::move(n.file));
+  // Each record's file goes to its position, which no other record shares.
+  state.files.assign(all.size(), stable_file{});
+  run_in_shares(all.size(), shares, [&](int, size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      named& n = all[i];
+      if (n.r->position >= 0)
+        state.files[static_cast<size_t>(n.r->position)] = {n.r, std::move(n.file)};
+    }
+  });
 }
 
 }  // namespace
@@ -156,9 +168,11 @@ void name_stable_pages() {
 const std::string& stable_page_file(const individual_record* r) {
   stable_names_state& state = stable_names();
   name_stable_pages();
-  auto it = state.files.find(r);
-  if (it != state.files.end())
-    return it->second;
+  if (r->position >= 0 && static_cast<size_t>(r->position) < state.files.size()) {
+    const stable_file& f = state.files[static_cast<size_t>(r->position)];
+    if (f.record == r)
+      return f.file;
+  }
   // Not among the individuals (a test's own record): named alone.
   thread_local constinit std::string* own_alone = nullptr;
   std::string& alone = thread_own(own_alone);
