@@ -171,8 +171,9 @@ bool write_site_assets();
 void prepare_search_data();
 /// The files prepare_search_data made.
 long count_search_files();
-/// Writes them, after write_site_assets, and lets them go. False when a
-/// file could not be written.
-bool write_search_data();
+/// Writes those of them in [first, end), after write_site_assets, and lets
+/// them go; several threads may write apart stretches at once. False when
+/// a file could not be written.
+bool write_search_data(size_t first, size_t end);
 
 }  // namespace treeweft

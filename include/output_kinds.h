@@ -41,6 +41,9 @@ struct page_batch {
   std::string folder;
   /// Writes the batch's files, rendering each in out.
   std::function<void(page_stream& out)> write;
+  /// Of a kind written after the pages: may be written by several threads
+  /// at once with the neighbouring batches so marked.
+  bool alongside = false;
 };
 
 /// The batches of a run, in the order one thread writes them.
@@ -63,8 +66,9 @@ struct output_kind {
   const char* (*template_text)();
   /// Adds the kind's files as batches, in the order one thread writes them.
   void (*plan)(output_plan& out);
-  /// Written by the main thread once every page is out, in table order: a
-  /// kind that reads or lists the pages.
+  /// Written once every page is out, in table order: a kind that reads or
+  /// lists the pages. The main thread writes its batches, except for a run
+  /// of batches marked `alongside`, which the threads share.
   bool after_pages;
 };
 

@@ -283,8 +283,15 @@ void search_data_names(std::vector<name_pattern>& out) {
   out.push_back(literal_name("search/", name_token::any));
 }
 
+// Many small files that read nothing of the pages: the threads share them.
 void plan_search_data(output_plan& out) {
-  one_batch(out, page_batch::top_folder, [](page_stream&) { write_search_data(); });
+  const auto files = static_cast<size_t>(count_search_files());
+  for (size_t first = 0; first < files; first += out.files_per_batch) {
+    const size_t end = std::min(first + out.files_per_batch, files);
+    one_batch(out, page_batch::top_folder,
+              [first, end](page_stream&) { write_search_data(first, end); });
+    out.batches.back().alongside = true;
+  }
 }
 
 // The modern index: a page per initial and per surname, written on the main

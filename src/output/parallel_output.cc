@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,7 +95,7 @@ void work(run_of_work& run) {
   current_interpreter = &main_interpreter;
 }
 
-void write_in_parallel(std::vector<page_batch>& batches, int threads) {
+void write_in_parallel(std::span<page_batch> batches, int threads) {
   // The folders are made now, before any thread runs.
   for (const page_batch& b : batches) {
     if (!b.folder.empty())
@@ -119,7 +120,7 @@ void write_in_parallel(std::vector<page_batch>& batches, int threads) {
     t.join();
 }
 
-void write_in_sequence(std::vector<page_batch>& batches) {
+void write_in_sequence(std::span<page_batch> batches) {
   page_stream out;
   for (page_batch& b : batches) {
     if (!b.folder.empty())
@@ -141,7 +142,21 @@ void write_output_files(int threads) {
     write_in_parallel(pages.batches, threads);
   else
     write_in_sequence(pages.batches);
-  write_in_sequence(after.batches);
+  // After the pages, in order: a run of batches that may go alongside each
+  // other to the threads, any other batch on this thread.
+  std::span<page_batch> rest(after.batches);
+  while (!rest.empty()) {
+    size_t n = 1;
+    if (threads > 1 && rest.front().alongside) {
+      while (n < rest.size() && rest[n].alongside)
+        ++n;
+    }
+    if (n > 1)
+      write_in_parallel(rest.first(n), threads);
+    else
+      write_in_sequence(rest.first(n));
+    rest = rest.subspan(n);
+  }
 }
 
 }  // namespace treeweft

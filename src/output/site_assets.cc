@@ -2,6 +2,7 @@
 // page, its script and its data. All lie at the top of the site, so that
 // pages at any depth reach them by a relative link.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "privacy.h"
 #include "progress.h"
 #include "search_data.h"
+#include "settings.h"
 #include "sitemap.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -485,14 +488,30 @@ namespace {
 search_files prepared_search;
 }
 
+// The people are worked in shares of threads, each with an interpreter of
+// its own for the selectors that give the texts.
 void prepare_search_data() {
-  std::vector<search_person> people;
+  std::vector<individual_record*> found;
   for (individual_record* r : db.all_individuals) {
-    if (!r->serial || is_private(r))
-      continue;
-    people.push_back({shown_name(r), individual_text(r, "LIFESPAN"), individual_url(r, true),
-                      other_names_of(r)});
+    if (r->serial && !is_private(r))
+      found.push_back(r);
   }
+  std::vector<search_person> people(found.size());
+  run_in_shares(found.size(), share_count(found.size(), settings.threads),
+                [&](int share, size_t begin, size_t end) {
+                  std::unique_ptr<interpreter_state> own;
+                  if (share > 0) {
+                    own = std::make_unique<interpreter_state>();
+                    current_interpreter = own.get();
+                  }
+                  for (size_t i = begin; i < end; ++i) {
+                    individual_record* r = found[i];
+                    people[i] = {shown_name(r), individual_text(r, "LIFESPAN"),
+                                 individual_url(r, true), other_names_of(r)};
+                  }
+                  if (share > 0)
+                    current_interpreter = &main_interpreter;
+                });
   prepared_search = make_search_files(people);
 }
 
@@ -500,11 +519,13 @@ long count_search_files() {
   return static_cast<long>(prepared_search.size());
 }
 
-bool write_search_data() {
+bool write_search_data(size_t first, size_t end) {
   bool ok = true;
-  for (const search_file& f : prepared_search)
+  for (size_t i = first; i < end && i < prepared_search.size(); ++i) {
+    search_file& f = prepared_search[i];
     ok = write_site_file("search/" + f.first, f.second) && ok;
-  search_files().swap(prepared_search);
+    std::string().swap(f.second);
+  }
   return ok;
 }
 
