@@ -120,12 +120,19 @@ void write_in_parallel(std::span<page_batch> batches, int threads) {
     t.join();
 }
 
+// One thread prints each batch's messages when the batch is written, as
+// the threads do, rather than one write to standard error a line.
 void write_in_sequence(std::span<page_batch> batches) {
   page_stream out;
+  std::string console;
   for (page_batch& b : batches) {
     if (!b.folder.empty())
       make_page_folder(b.folder);
+    console_capture = &console;
     b.write(out);
+    console_capture = nullptr;
+    std::fputs(console.c_str(), stderr);
+    console.clear();
   }
 }
 
