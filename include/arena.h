@@ -67,6 +67,7 @@ class text_arena {
         return blocks_.back().get();
       }
       blocks_.emplace_back(new char[block_size]);
+      current_ = blocks_.size() - 1;
       next_ = blocks_.back().get();
       left_ = block_size;
     }
@@ -86,9 +87,27 @@ class text_arena {
   }
   char* copy(const char* s) { return copy(s, std::strlen(s)); }
 
+  /// Hands out the storage of every text made so far again: none of them
+  /// may be used after this. One block is kept for what comes next.
+  void reuse() {
+    if (blocks_.empty())
+      return;
+    std::unique_ptr<char[]> kept = next_ ? std::move(blocks_[current_]) : nullptr;
+    blocks_.clear();
+    next_ = nullptr;
+    left_ = 0;
+    if (kept) {
+      next_ = kept.get();
+      left_ = block_size;
+      blocks_.push_back(std::move(kept));
+      current_ = 0;
+    }
+  }
+
  private:
   static constexpr size_t block_size = 1 << 20;
   std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t current_ = 0;  // the block of next_, when there is one
   char* next_ = nullptr;
   size_t left_ = 0;
 };

@@ -7,10 +7,8 @@
 
 namespace treeweft {
 
-/// Where the calling thread's messages go: standard error when null.
-extern thread_local constinit std::string* console_capture;
-
-/// Prints a message for standard error, or keeps it in console_capture.
+/// Prints a message for standard error, or keeps it where the calling
+/// thread's worker collects its messages (page_worker::console).
 [[gnu::format(printf, 1, 2)]] void console_printf(const char* format, ...);
 
 }  // namespace treeweft

@@ -113,7 +113,8 @@ void print_creating(const std::string& path);
 /// are.
 void create_output_directory(const std::string& path);
 
-/// Forgets the folders checked and the links reported, for a new run.
+/// Forgets the folders made or found unmakeable and the links reported, for
+/// a new run (the folder each thread checked last goes with its worker).
 void forget_checked_folders();
 
 /// The lock file of the output folder, held while a run writes into it.

@@ -56,7 +56,7 @@ struct include_files_state {
   uint64_t epoch = new_include_epoch();
 };
 
-/// The calling thread's own.
+/// The calling thread's own (page_worker.h).
 include_files_state& include_files();
 
 /// Opens the file an include names for reading: its descriptor, or -1 when

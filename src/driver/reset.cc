@@ -7,7 +7,7 @@
 #include "interpret.h"
 #include "media.h"
 #include "output.h"
-#include "page_memory.h"
+#include "page_worker.h"
 #include "person_cache.h"
 #include "progress.h"
 #include "settings.h"
@@ -19,14 +19,12 @@
 namespace treeweft {
 
 void reset_run_state() {
-  start_new_run();
   settings = settings_state{};
   driver = driver_state{};
   reader = reader_state{};
   db = database_state{};
-  interp = interpreter_state{};
+  reset_page_worker();
   output = output_state{};
-  include_files() = include_files_state{};
   forget_identifier_names();
   forget_produced_files();
   forget_person_cache();

@@ -3,15 +3,17 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "page_worker.h"
 
 namespace treeweft {
-
-thread_local constinit std::string* console_capture = nullptr;
 
 void console_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  if (!console_capture) {
+  std::string* capture = this_worker->console;
+  if (!capture) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     return;
@@ -20,10 +22,10 @@ void console_printf(const char* format, ...) {
   va_copy(again, args);
   int n = std::vsnprintf(nullptr, 0, format, args);
   if (n > 0) {
-    size_t at = console_capture->size();
-    console_capture->resize(at + static_cast<size_t>(n) + 1);
-    std::vsnprintf(console_capture->data() + at, static_cast<size_t>(n) + 1, format, again);
-    console_capture->resize(at + static_cast<size_t>(n));
+    size_t at = capture->size();
+    capture->resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(capture->data() + at, static_cast<size_t>(n) + 1, format, again);
+    capture->resize(at + static_cast<size_t>(n));
   }
   va_end(again);
   va_end(args);

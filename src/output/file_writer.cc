@@ -5,7 +5,6 @@
 #include "file_writer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +13,11 @@
 #include <set>
 
 #include "console.h"
+#include "page_worker.h"
 #include "platform.h"
 #include "progress.h"
 #include "settings.h"
 #include "stale_files.h"
-#include "thread_own.h"
 
 namespace treeweft {
 
@@ -278,8 +277,10 @@ void start_replacing(output_file& f) {
 
 // The folders of the site that are known to be real folders, reached
 // from the output folder without a link: the last one this thread
-// checked, and the links already reported.
-thread_local constinit std::string* own_checked_folder = nullptr;
+// checked (kept in its worker), and the links already reported.
+struct checked_folder {
+  std::string folder;
+};
 std::mutex reported_links_lock;
 std::set<std::string> reported_links;
 
@@ -297,27 +298,23 @@ void report_link(const std::string& link) {
 // The folders of the site that this run made, by site path: no file stood in
 // one of them before the run, so a name there is made without a look at what
 // stands under it first (the unnamed file's link still refuses one that
-// came to stand there). Each thread keeps its last answer, for the run of
-// `made_folders_run`.
+// came to stand there). Each thread keeps its last answer in its worker.
 std::mutex made_folders_lock;
 std::set<std::string> made_folders;
-std::atomic<long> made_folders_run{0};
 struct made_folder_answer {
-  long run = -1;
+  bool known = false;
   std::string folder;
   bool made = false;
 };
-thread_local constinit made_folder_answer* own_made_folder_answer = nullptr;
 
 // Whether the folder of the site path `path` is one this run made.
 bool in_made_folder(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == path.npos)
     return false;
-  made_folder_answer& last = thread_own(own_made_folder_answer);
-  const long run = made_folders_run.load(std::memory_order_relaxed);
-  if (last.run != run || path.compare(0, slash, last.folder) != 0 || last.folder.size() != slash) {
-    last.run = run;
+  made_folder_answer& last = for_this_run<made_folder_answer>();
+  if (!last.known || path.compare(0, slash, last.folder) != 0 || last.folder.size() != slash) {
+    last.known = true;
     last.folder.assign(path, 0, slash);
     std::lock_guard<std::mutex> hold(made_folders_lock);
     last.made = made_folders.count(last.folder) != 0;
@@ -365,14 +362,14 @@ bool folder_is_real(const std::string& path) {
   if (slash == path.npos)
     return true;
   const std::string folder = path.substr(0, slash);
-  std::string& checked_folder = thread_own(own_checked_folder);
-  if (folder == checked_folder)
+  std::string& checked = for_this_run<checked_folder>().folder;
+  if (folder == checked)
     return true;
   std::string link;
   int fd = open_site_folder(folder, false, link);
   if (fd >= 0) {
     close_folder(fd);
-    checked_folder = folder;
+    checked = folder;
   }
   if (!link.empty())
     report_link(link);
@@ -588,7 +585,6 @@ void release_output_folder() {
 }
 
 void forget_checked_folders() {
-  thread_own(own_checked_folder).clear();
   {
     std::lock_guard<std::mutex> hold(unmade_folders_lock);
     unmade_folders.clear();
@@ -596,7 +592,6 @@ void forget_checked_folders() {
   {
     std::lock_guard<std::mutex> hold(made_folders_lock);
     made_folders.clear();
-    ++made_folders_run;
   }
   std::lock_guard<std::mutex> hold(reported_links_lock);
   reported_links.clear();

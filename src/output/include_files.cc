@@ -9,17 +9,13 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "page_worker.h"
 #include "platform.h"
-#include "thread_own.h"
 
 namespace treeweft {
 
-namespace {
-thread_local constinit include_files_state* own_include_files = nullptr;
-}
-
 include_files_state& include_files() {
-  return thread_own(own_include_files);
+  return this_worker->include_files;
 }
 
 namespace {

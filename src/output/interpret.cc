@@ -20,9 +20,6 @@
 
 namespace treeweft {
 
-interpreter_state main_interpreter;
-thread_local constinit interpreter_state* current_interpreter = &main_interpreter;
-
 namespace {
 
 // An END inside an IF region takes that IF's count with its loop; the
@@ -479,13 +476,9 @@ long loop_budget() {
 
 void interpret(page_stream& out) {
   parsed_text& p = *find_parsed_text(interp.template_start);
-  ++interp.pages;  // records do not change while a page is made
-  // Texts that selectors hand over last until the page ends (page_text).
-  struct page_under_way {
-    bool outer = interp.in_page;
-    page_under_way() { interp.in_page = true; }
-    ~page_under_way() { interp.in_page = outer; }
-  } under_way;
+  // Records do not change while a page is made; what selectors keep for
+  // it (texts, lists) lasts until the next page begins.
+  begin_page_work();
   interp.loop_jumps = 0;
   interp.page_start = out.position();
   interp.line_text = nullptr;  // the text may have changed since the last page

@@ -11,8 +11,8 @@
 #include "interpret.h"
 #include "labels.h"
 #include "modern.h"
-#include "page_memory.h"
 #include "page_words.h"
+#include "page_worker.h"
 #include "readable_date.h"
 
 namespace treeweft {

@@ -13,14 +13,13 @@
 #include "labels.h"
 #include "modern.h"
 #include "output.h"
-#include "page_memory.h"
 #include "page_stream.h"
+#include "page_worker.h"
 #include "parsed_text.h"
 #include "privacy.h"
 #include "readable_date.h"
 #include "site_pages.h"
 #include "surname_index.h"
-#include "thread_own.h"
 
 namespace treeweft {
 
@@ -54,8 +53,10 @@ void append_copy(page_lists& l, struct xref*& head, struct xref*& last, const st
 const selector_name& resolved_selector(const char* name) {
   // Each caller names a handful of selectors; finding one in the tables
   // compares names, so each is found once.
-  thread_local constinit std::unordered_map<std::string, selector_name>* own_found = nullptr;
-  std::unordered_map<std::string, selector_name>& found = thread_own(own_found);
+  struct found_selectors {
+    std::unordered_map<std::string, selector_name> by_name;
+  };
+  std::unordered_map<std::string, selector_name>& found = for_this_run<found_selectors>().by_name;
   auto it = found.find(name);
   if (it == found.end())
     it = found.emplace(name, resolve_selector(name)).first;
@@ -234,8 +235,10 @@ individual_record* spouse_in(const family_record* f) {
 }
 
 const char* path_to_top(const individual_record* r) {
-  thread_local constinit std::unordered_map<size_t, std::string>* own_paths = nullptr;
-  std::unordered_map<size_t, std::string>& paths = thread_own(own_paths);
+  struct paths_by_depth {
+    std::unordered_map<size_t, std::string> paths;
+  };
+  std::unordered_map<size_t, std::string>& paths = for_this_run<paths_by_depth>().paths;
   std::string file = individual_file(r);
   size_t depth = 0;
   for (char c : file) {

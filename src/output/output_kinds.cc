@@ -14,12 +14,12 @@
 #include "media.h"
 #include "modern.h"
 #include "output.h"
+#include "page_worker.h"
 #include "settings.h"
 #include "site_pages.h"
 #include "sitemap.h"
 #include "stale_files.h"
 #include "surname_index.h"
-#include "thread_own.h"
 
 namespace treeweft {
 
@@ -214,8 +214,10 @@ std::string new_folder(const individual_record* previous, const individual_recor
 // Writes the individual files of db.all_individuals[first, end), each the
 // consecutive individuals with pages that share it.
 void write_individual_files(size_t first, size_t end, page_stream& out) {
-  thread_local constinit std::vector<individual_record*>* own_people = nullptr;
-  std::vector<individual_record*>& people = thread_own(own_people);
+  struct people_of_file {
+    std::vector<individual_record*> people;
+  };
+  std::vector<individual_record*>& people = for_this_run<people_of_file>().people;
   people.clear();
   for (size_t i = first; i < end; ++i) {
     individual_record* r = db.all_individuals[i];

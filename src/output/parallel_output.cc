@@ -25,6 +25,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "output_kinds.h"
+#include "page_worker.h"
 #include "progress.h"
 #include "settings.h"
 
@@ -82,17 +83,15 @@ void set_take_order(run_of_work& run) {
 }
 
 void work(run_of_work& run) {
-  auto own = std::make_unique<interpreter_state>();
-  current_interpreter = own.get();
+  own_page_worker own;
   page_stream out;
   for (size_t i; (i = run.next.fetch_add(1)) < run.take_order.size();) {
     batch_in_work& b = *run.take_order[i];
-    console_capture = &b.console;
+    this_worker->console = &b.console;
     b.batch->write(out);
-    console_capture = nullptr;
+    this_worker->console = nullptr;
     announce(b.done, true);
   }
-  current_interpreter = &main_interpreter;
 }
 
 void write_in_parallel(std::span<page_batch> batches, int threads) {
@@ -128,9 +127,9 @@ void write_in_sequence(std::span<page_batch> batches) {
   for (page_batch& b : batches) {
     if (!b.folder.empty())
       make_page_folder(b.folder);
-    console_capture = &console;
+    this_worker->console = &console;
     b.write(out);
-    console_capture = nullptr;
+    this_worker->console = nullptr;
     std::fputs(console.c_str(), stderr);
     console.clear();
   }

@@ -7,7 +7,7 @@
 #include "ascii.h"
 #include "gedcom_date.h"
 #include "labels.h"
-#include "thread_own.h"
+#include "page_worker.h"
 
 namespace treeweft {
 
@@ -17,8 +17,10 @@ namespace {
 const char* calendar_mark(date_calendar c) {
   switch (c) {
   case date_calendar::julian: {
-    thread_local constinit std::string* own_mark = nullptr;
-    std::string& mark = thread_own(own_mark);
+    struct julian_mark {
+      std::string text;
+    };
+    std::string& mark = for_this_run<julian_mark>().text;
     mark = " " + std::string(translated("(Julian)"));
     return mark.c_str();
   }

@@ -17,7 +17,7 @@
 #include "modern.h"
 #include "modern_page_parts.h"
 #include "output.h"
-#include "page_memory.h"
+#include "page_worker.h"
 #include "privacy.h"
 #include "settings.h"
 

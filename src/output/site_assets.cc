@@ -2,7 +2,6 @@
 // page, its script and its data. All lie at the top of the site, so that
 // pages at any depth reach them by a relative link.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "labels.h"
 #include "modern.h"
 #include "output.h"
+#include "page_worker.h"
 #include "privacy.h"
 #include "progress.h"
 #include "search_data.h"
@@ -488,7 +488,7 @@ namespace {
 search_files prepared_search;
 }
 
-// The people are worked in shares of threads, each with an interpreter of
+// The people are worked in shares of threads, each with a page worker of
 // its own for the selectors that give the texts.
 void prepare_search_data() {
   std::vector<individual_record*> found;
@@ -498,19 +498,14 @@ void prepare_search_data() {
   }
   std::vector<search_person> people(found.size());
   run_in_shares(found.size(), share_count(found.size(), settings.threads),
-                [&](int share, size_t begin, size_t end) {
-                  std::unique_ptr<interpreter_state> own;
-                  if (share > 0) {
-                    own = std::make_unique<interpreter_state>();
-                    current_interpreter = own.get();
-                  }
+                [&](int, size_t begin, size_t end) {
+                  own_page_worker own;
                   for (size_t i = begin; i < end; ++i) {
                     individual_record* r = found[i];
+                    begin_page_work();  // the texts of one person at a time
                     people[i] = {shown_name(r), individual_text(r, "LIFESPAN"),
                                  individual_url(r, true), other_names_of(r)};
                   }
-                  if (share > 0)
-                    current_interpreter = &main_interpreter;
                 });
   prepared_search = make_search_files(people);
 }

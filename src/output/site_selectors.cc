@@ -5,7 +5,7 @@
 #include "interpret.h"
 #include "modern.h"
 #include "output.h"
-#include "page_memory.h"
+#include "page_worker.h"
 #include "selector_table.h"
 #include "site_pages.h"
 

@@ -18,9 +18,9 @@
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
+#include "page_worker.h"
 #include "privacy.h"
 #include "settings.h"
-#include "thread_own.h"
 #include "work_shares.h"
 
 namespace treeweft {
@@ -174,8 +174,10 @@ const std::string& stable_page_file(const individual_record* r) {
       return f.file;
   }
   // Not among the individuals (a test's own record): named alone.
-  thread_local constinit std::string* own_alone = nullptr;
-  std::string& alone = thread_own(own_alone);
+  struct named_alone {
+    std::string file;
+  };
+  std::string& alone = for_this_run<named_alone>().file;
   stable_key_text key = stable_key(r);
   alone = file_in(stable_directory(key.c_str()), fitted_safe_name(key.c_str()));
   return alone;

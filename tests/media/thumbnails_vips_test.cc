@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console.h"
+#include "page_worker.h"
 #include "support.h"
 #include "thumbnails.h"
 
@@ -285,10 +286,10 @@ TEST_F(ThumbnailTest, FailureToWriteIsReported) {
   save(plain(500, 500), "photo.jpg");
   mkdir("taken.jpg", 0777);
   std::string messages;
-  console_capture = &messages;
+  this_worker->console = &messages;
   EXPECT_EQ(make_thumbnail("photo.jpg", "no-folder/t.jpg"), thumbnail_result::failed);
   EXPECT_EQ(make_thumbnail("photo.jpg", "taken.jpg"), thumbnail_result::failed);
-  console_capture = nullptr;
+  this_worker->console = nullptr;
   EXPECT_EQ(messages,
             "Failed to create file no-folder/t.jpg: No such file or directory\n"
             "Failed to create file taken.jpg: Is a directory\n");
