@@ -1,7 +1,8 @@
 // The content key of a file: a 64-bit hash of its bytes. Four lanes of
 // eight bytes each take a 32-byte stripe at a time, each lane a multiply,
-// add and rotate, so the hash keeps up with the disk (a few GB/s) where a
-// byte at a time would cost as much as decoding the picture.
+// add and rotate, so that one thread hashes about 2 GB/s read from the page
+// cache: a re-run over unchanged pictures costs little more than reading
+// them.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
