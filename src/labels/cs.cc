@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "od %1 do %2"},
     {"interpreted as %1", "vykládáno jako %1"},
     {"(Julian)", "(juliánský)"},
+    {"(Hebrew)", "(židovský)"},
+    {"(French Republican)", "(francouzský revoluční)"},
     {"BC", "př. n. l."},
     {"Living", "Žijící osoba"},
     {"Details", "Podrobnosti"},

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "von %1 bis %2"},
     {"interpreted as %1", "gedeutet als %1"},
     {"(Julian)", "(julianisch)"},
+    {"(Hebrew)", "(jüdisch)"},
+    {"(French Republican)", "(französisch-republikanisch)"},
     {"BC", "v. Chr."},
     {"Living", "Lebende Person"},
     {"Details", "Angaben"},

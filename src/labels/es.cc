@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "de %1 a %2"},
     {"interpreted as %1", "interpretado como %1"},
     {"(Julian)", "(juliano)"},
+    {"(Hebrew)", "(hebreo)"},
+    {"(French Republican)", "(republicano francés)"},
     {"BC", "a. C."},
     {"Living", "Persona viva"},
     {"Details", "Detalles"},

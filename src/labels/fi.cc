@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "%1–%2"},
     {"interpreted as %1", "tulkittu: %1"},
     {"(Julian)", "(juliaaninen)"},
+    {"(Hebrew)", "(juutalainen)"},
+    {"(French Republican)", "(Ranskan vallankumouskalenteri)"},
     {"BC", "eaa."},
     {"Living", "Elävä henkilö"},
     {"Details", "Lisätiedot"},

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "de %1 à %2"},
     {"interpreted as %1", "interprété comme %1"},
     {"(Julian)", "(julien)"},
+    {"(Hebrew)", "(hébraïque)"},
+    {"(French Republican)", "(républicain)"},
     {"BC", "av. J.-C."},
     {"Living", "Personne vivante"},
     {"Details", "Détails"},

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "dal %1 al %2"},
     {"interpreted as %1", "interpretato come %1"},
     {"(Julian)", "(giuliano)"},
+    {"(Hebrew)", "(ebraico)"},
+    {"(French Republican)", "(repubblicano francese)"},
     {"BC", "a.C."},
     {"Living", "Persona vivente"},
     {"Details", "Dettagli"},

@@ -182,6 +182,8 @@ const char* const label_keys[] = {
     "from %1 to %2",
     "interpreted as %1",
     "(Julian)",
+    "(Hebrew)",
+    "(French Republican)",
     "BC",
     "Living",
     "Details",

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "fra %1 til %2"},
     {"interpreted as %1", "tolket som %1"},
     {"(Julian)", "(juliansk)"},
+    {"(Hebrew)", "(jødisk)"},
+    {"(French Republican)", "(fransk republikansk)"},
     {"BC", "f.Kr."},
     {"Living", "Levende person"},
     {"Details", "Detaljer"},

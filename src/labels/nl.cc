@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "van %1 tot %2"},
     {"interpreted as %1", "geïnterpreteerd als %1"},
     {"(Julian)", "(juliaans)"},
+    {"(Hebrew)", "(joods)"},
+    {"(French Republican)", "(Frans republikeins)"},
     {"BC", "v.Chr."},
     {"Living", "Levend persoon"},
     {"Details", "Bijzonderheden"},

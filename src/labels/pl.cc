@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "od %1 do %2"},
     {"interpreted as %1", "interpretowane jako %1"},
     {"(Julian)", "(juliański)"},
+    {"(Hebrew)", "(żydowski)"},
+    {"(French Republican)", "(francuski republikański)"},
     {"BC", "p.n.e."},
     {"Living", "Osoba żyjąca"},
     {"Details", "Szczegóły"},

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "de %1 a %2"},
     {"interpreted as %1", "interpretado como %1"},
     {"(Julian)", "(juliano)"},
+    {"(Hebrew)", "(hebraico)"},
+    {"(French Republican)", "(republicano francês)"},
     {"BC", "a.C."},
     {"Living", "Pessoa viva"},
     {"Details", "Detalhes"},

@@ -185,6 +185,8 @@ const label texts[] = {
     {"from %1 to %2", "från %1 till %2"},
     {"interpreted as %1", "tolkat som %1"},
     {"(Julian)", "(juliansk)"},
+    {"(Hebrew)", "(judisk)"},
+    {"(French Republican)", "(fransk republikansk)"},
     {"BC", "f.Kr."},
     {"Living", "Levande person"},
     {"Details", "Detaljer"},

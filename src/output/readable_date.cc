@@ -15,22 +15,18 @@ namespace {
 
 // The mark written after a date of the calendar.
 const char* calendar_mark(date_calendar c) {
-  switch (c) {
-  case date_calendar::julian: {
-    struct julian_mark {
-      std::string text;
-    };
-    std::string& mark = for_this_run<julian_mark>().text;
-    mark = " " + std::string(translated("(Julian)"));
-    return mark.c_str();
-  }
-  case date_calendar::hebrew:
-    return " (Hebrew)";
-  case date_calendar::french_republican:
-    return " (French Republican)";
-  default:
+  const char* name = c == date_calendar::julian              ? "(Julian)"
+                     : c == date_calendar::hebrew            ? "(Hebrew)"
+                     : c == date_calendar::french_republican ? "(French Republican)"
+                                                             : nullptr;
+  if (!name)
     return "";
-  }
+  struct calendar_mark_text {
+    std::string text;
+  };
+  std::string& mark = for_this_run<calendar_mark_text>().text;
+  mark = " " + std::string(translated(name));
+  return mark.c_str();
 }
 
 struct keyword_words {
@@ -39,18 +35,19 @@ struct keyword_words {
 };
 
 // What the words of a text that is no date stand for, when GEDCOM wrote them
-// (in capitals): no keyword or month abbreviation reaches the reader.
+// (in capitals): no keyword or month abbreviation reaches the reader. A
+// keyword is said as the words of its date phrase ("about %1" "about").
 const keyword_words loose_words[] = {
-    {"ABT", "about"},
-    {"CAL", "calculated"},
-    {"EST", "estimated"},
-    {"BEF", "before"},
-    {"AFT", "after"},
-    {"BET", "between"},
+    {"ABT", "about %1"},
+    {"CAL", "calculated %1"},
+    {"EST", "estimated %1"},
+    {"BEF", "before %1"},
+    {"AFT", "after %1"},
+    {"BET", "between %1 and %2"},
     {"AND", "and"},
-    {"FROM", "from"},
-    {"TO", "to"},
-    {"INT", "interpreted as"},
+    {"FROM", "from %1"},
+    {"TO", "to %1"},
+    {"INT", "interpreted as %1"},
     {"BCE", "BC"},
     {"B.C.", "BC"},
     {"GREGORIAN", ""},
@@ -61,6 +58,28 @@ const keyword_words loose_words[] = {
     {"@#DHEBREW@", "(Hebrew)"},
     {"FRENCH_R", "(French Republican)"},
 };
+
+// The words of a phrase of the site's language without its dates: those
+// before the first date ("zwischen"), else those after the last ("%1 ja %2
+// välillä" "välillä").
+std::string phrase_words(const char* english) {
+  std::string_view text = translated(english);
+  const size_t at = text.find("%1");
+  if (at == std::string_view::npos)
+    return std::string(text);
+  auto trimmed = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ')
+      s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+      s.remove_suffix(1);
+    return s;
+  };
+  std::string_view before = trimmed(text.substr(0, at));
+  if (!before.empty())
+    return std::string(before);
+  const size_t second = text.find("%2");
+  return std::string(trimmed(text.substr((second == std::string_view::npos ? at : second) + 2)));
+}
 
 // Each word of text that is a keyword or a month of a known calendar, in
 // capitals as GEDCOM writes them, in words; every other word as written.
@@ -79,7 +98,7 @@ std::string loose_date_words(std::string_view text) {
     if (capitals) {
       for (const keyword_words& k : loose_words) {
         if (word == k.keyword)
-          said = k.words;
+          said = phrase_words(k.words);
       }
       if (const char* month = month_code_in_words(word))
         said = month;

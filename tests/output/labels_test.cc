@@ -65,6 +65,12 @@ TEST(Labels, DatesInEachLanguagesWordsAndOrder) {
       {"cs", "3 FEB 1901", "3. února 1901"},
       {"pl", "3 FEB 1901", "3 lutego 1901"},
       {"sv", "@#DJULIAN@ 1 JAN 1700", "1 januari 1700 (juliansk)"},
+      {"de", "@#DHEBREW@ 2 TVT 5758", "2. Tevet 5758 (jüdisch)"},
+      {"fr", "@#DFRENCH R@ 11 NIVO 0006", "11 Nivôse 0006 (républicain)"},
+      // A calendar of the file's own: its keywords in the language's words.
+      {"de", "_MYCAL BET 3 AND 4", "_MYCAL zwischen 3 und 4"},
+      {"fi", "_MYCAL BET 3 AND 4", "_MYCAL välillä 3 ja 4"},
+      {"fi", "_MYCAL AFT 3", "_MYCAL jälkeen 3"},
   };
   for (const auto& c : cases) {
     use_labels(c.language);
