@@ -29,6 +29,7 @@
 #include "surname_index.h"
 #include "template_analysis.h"
 #include "thumbnails.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -222,17 +223,31 @@ void prepare_records() {
   if (!find_home_person())
     finish(1);
   warn_of_large_charts();
-  // Before any page, so that warnings of names that meet come in one place.
-  if (settings.stable_names)
-    name_stable_pages();
   // Omitted individuals have no place in the index.
   settings.index_depth =
       compute_index_depth(static_cast<int>(db.all_individuals.size()), settings.index_width);
-  if (modern_index_wanted())
-    index_modern_surnames();
-  // Made now, so that the total of files is known before the first.
-  if (settings.modern)
-    prepare_search_data();
+  // The modern site's places, families and sources are gathered on a
+  // thread of their own meanwhile: that only reads the numbered records
+  // and fills tables of its own.
+  const int parts = settings.modern && settings.threads > 1 ? 2 : 1;
+  run_in_shares(2, parts, [](int, size_t begin, size_t end) {
+    for (size_t part = begin; part < end; ++part) {
+      if (part == 1) {
+        if (settings.modern)
+          gather_site_pages();
+        continue;
+      }
+      // Before any page, so that warnings of names that meet come in one
+      // place.
+      if (settings.stable_names)
+        name_stable_pages();
+      if (modern_index_wanted())
+        index_modern_surnames();
+      // Made now, so that the total of files is known before the first.
+      if (settings.modern)
+        prepare_search_data();
+    }
+  });
   progress.files_to_write = count_output_files();
 }
 

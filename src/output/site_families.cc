@@ -8,6 +8,7 @@
 #include "output.h"
 #include "settings.h"
 #include "site_pages.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -174,10 +175,19 @@ void gather_sources() {
 void gather_site_pages() {
   if (site.gathered)
     return;
+  // Each part reads the records and fills members of its own: each on a
+  // thread of its own.
+  run_in_shares(3, settings.threads > 1 ? 3 : 1, [](int, size_t begin, size_t end) {
+    for (size_t part = begin; part < end; ++part) {
+      if (part == 0)
+        gather_places();
+      else if (part == 1)
+        gather_families();
+      else
+        gather_sources();
+    }
+  });
   site.gathered = true;
-  gather_places();
-  gather_families();
-  gather_sources();
 }
 
 void forget_site_pages() {
