@@ -78,12 +78,14 @@ void for_each_child(const individual_record* r, Use use) {
   }
 }
 
-// Children of the same two parents are full siblings; any others are half.
+// Children of one family are full siblings, even where the file names one
+// parent only: the family stands for the couple. Children of different
+// families who share a parent are half.
 bool half_siblings(const individual_record* a, const individual_record* b) {
   for (const struct xref* x = a->famc; x; x = x->next) {
     for (const struct xref* y = b->famc; y; y = y->next) {
       const family_record* f = x->pointer.family;
-      if (f && f == y->pointer.family && f->husband && f->wife)
+      if (f && f == y->pointer.family)
         return false;
     }
   }

@@ -149,6 +149,47 @@ for dir in default home; do
   done
 done
 
+# Children of one family with only their mother named are sisters, not
+# half-sisters; a child of her other family is a half-brother.
+cat >"$tmp/siblings.ged" <<'GED'
+0 @M@ INDI
+1 NAME Maja /ROS/
+1 SEX F
+1 DEAT
+2 DATE 1900
+1 FAMS @F1@
+1 FAMS @F2@
+0 @A@ INDI
+1 NAME Alma /ROS/
+1 SEX F
+1 DEAT
+2 DATE 1950
+1 FAMC @F1@
+0 @B@ INDI
+1 NAME Berit /ROS/
+1 SEX F
+1 DEAT
+2 DATE 1950
+1 FAMC @F1@
+0 @C@ INDI
+1 NAME Carl /ROS/
+1 SEX M
+1 DEAT
+2 DATE 1950
+1 FAMC @F2@
+0 @F1@ FAM
+1 WIFE @M@
+1 CHIL @A@
+1 CHIL @B@
+0 @F2@ FAM
+1 WIFE @M@
+1 CHIL @C@
+GED
+site siblings "$tmp/siblings.ged" -a A
+grep -qF 'Relationship to Alma ROS: sister</p>' "$(page siblings B)" || fail "-a: a sister of one family"
+grep -qF 'Relationship to Alma ROS: half-brother</p>' "$(page siblings C)" ||
+  fail "-a: a brother of another family"
+
 # The man who is his own grandfather: the run ends, and he is met again.
 cat >"$tmp/loop.ged" <<'GED'
 0 @A@ INDI
