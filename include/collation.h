@@ -1,5 +1,6 @@
 // Names in the order a reader of a language expects: the Unicode Collation
-// Algorithm with the language's tailoring (through ICU), and the initials
+// Algorithm with the language's tailoring (from the tables the build makes
+// of Unicode's collation data, the same on every system), and the initials
 // of that language's alphabet, accents folded into their letter unless the
 // language has the letter of its own.
 #pragma once
@@ -10,7 +11,8 @@
 namespace treeweft {
 
 /// Sets the language that collation and initials follow ("en", "sv", ...);
-/// false when ICU has no collator for it. Call before the first key.
+/// a language without an order of its own takes the root order and the
+/// initials A to Z. Call before the first key.
 bool use_collation(const char* language);
 /// Whether use_collation succeeded: name order and initials then follow it.
 bool collation_on();

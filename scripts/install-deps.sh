@@ -7,9 +7,11 @@
 set -eu
 
 # The compiler and build tools, zlib for GEDZIP archives, FLTK for the
-# window program, ICU for the collation of names and libvips (found through
-# pkg-config) for the thumbnails of pictures.
+# window program, ICU to compose Unicode text, libvips (found through
+# pkg-config) for the thumbnails of pictures, and Python with perl's
+# Unicode collation data for the tables of the name order.
 packages="g++ cmake ninja-build pkg-config zlib1g-dev libfltk1.3-dev libicu-dev libvips-dev"
+packages="$packages python3 perl-modules-5.36"
 case "${1:-}" in
   "") ;;
   --tests)
@@ -20,8 +22,10 @@ case "${1:-}" in
   --windows)
     # The cross compiler with C++ threads and zlib built for it, the
     # installer maker, zip, wine (which runs the program to print its
-    # templates, and the tests) and GoogleTest's sources for the tests.
+    # templates, and the tests), GoogleTest's sources for the tests, and the
+    # collation data with Python for the tables of the name order.
     packages="cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev"
+    packages="$packages python3 perl-modules-5.36"
     packages="$packages nsis zip wine wine64 libgtest-dev"
     ;;
   *)

@@ -7,8 +7,6 @@ set(windows_skip_e2e.hostile_output_test
 set(windows_skip_e2e.interrupted_runs_test
     "stops runs with POSIX signals, which reach the wine stand-in and not the Windows program")
 set(windows_skip_docs.man_pages "checks the manual pages with groff, which the Linux build does")
-set(windows_skip_e2e.modern_index_test
-    "checks names in ICU's collation, which the Windows build has not (Debian has no ICU for mingw-w64)")
 set(windows_skip_browser.modern_site
     "needs chromium and node for the pages, which the Linux build's run of it covers")
 
@@ -26,6 +24,4 @@ set(windows_skipped_unit_tests
     TemplateAnalysis.IncludesOfFilesTheRunWrites
     IncludeFiles.WhatTheRunCreatesAfterAListingWasReadIsIncluded
     # /dev/full, a device that Windows has not
-    Run.FailingStandardOutputEndsWithStatus1
-    # ICU's collation, which the Windows build has not
-    Collation.*)
+    Run.FailingStandardOutputEndsWithStatus1)

@@ -51,6 +51,35 @@ TEST(Collation, SortsByTheLanguagesTailoring) {
   }
 }
 
+// Letters of two characters, case first, other scripts and the characters
+// beyond the tables.
+TEST(Collation, ContractionsCaseAndOtherScripts) {
+  struct {
+    const char* language;
+    std::vector<std::string> order;
+  } const cases[] = {
+      {"cs", {"Cizek", "Čížek", "Hruška", "Chrobák", "Ibl"}},  // ch after h
+      {"en", {"Chrobák", "Cizek", "Čížek", "Hruška", "Ibl"}},
+      // Danish aa is å, also where the second a has an accent.
+      {"da", {"Abel", "Zorn", "Åberg", "Aagaard", "Aágaard"}},
+      {"en", {"ab", "Ab", "AB"}},
+      {"da", {"AB", "Ab", "ab"}},  // capitals first
+      // Finnish files the Sami letters with their Latin letters.
+      {"fi", {"Ŧa", "Tuomi", "Tzz"}},
+      {"en", {"Tuomi", "Tzz", "Ŧa"}},
+      // Latin, Greek, Cyrillic, Hangul syllables as their letters, Linear B,
+      // then ideographs by code point.
+      {"en", {"Zorn", "Ωmega", "Жуков", "가", "각", "나", "𐀀", "一", "丁"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language + (" " + c.order.front()));
+    ASSERT_TRUE(use_collation(c.language));
+    std::vector<std::string> shuffled(c.order.rbegin(), c.order.rend());
+    std::rotate(shuffled.begin(), shuffled.begin() + 1, shuffled.end());
+    EXPECT_EQ(sorted(shuffled), c.order);
+  }
+}
+
 TEST(Collation, CaseAndAccentsDecideOnlyBetweenOtherwiseEqualNames) {
   ASSERT_TRUE(use_collation("en"));
   EXPECT_EQ(sorted({"smith", "SMITHSON", "Smith", "SMITH", "Smíth"}),
@@ -73,7 +102,9 @@ TEST(Collation, InitialsFoldAccentsUnlessTheLanguageHasTheLetter) {
       {"en", "1234", "\u2026"},  {"en", "ŁOŚ", "L"},        {"sv", "ÅBERG", "Å"},
       {"sv", "ÄRLIG", "Ä"},      {"sv", "ØSTERGAARD", "Ö"}, {"sv", "ÉLUARD", "E"},
       {"da", "ØSTERGAARD", "Ø"}, {"da", "ÄRLIG", "Æ"},      {"de", "ÖHMAN", "O"},
-      {"pl", "ŁOŚ", "Ł"},
+      {"pl", "ŁOŚ", "Ł"},        {"cs", "CHROBÁK", "CH"},   {"cs", "CIZEK", "C"},
+      {"en", "CHROBÁK", "C"},    {"da", "AAGAARD", "Å"},    {"da", "AÁRUP", "Å"},
+      {"en", "AAGAARD", "A"},    {"en", "ΩMEGA", "\u2026"}, {"en", "一", "\u2026"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + c.surname);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program under wine against the Linux one, on every file of
-# the shared corpus: the classic site with one thread and with several is
-# the same tree, byte for byte; a second run into the same folder succeeds
-# and rewrites nothing; and twenty threaded runs of the modern site in a row
-# all end with status 0.
+# the shared corpus: the classic site with one thread and with several, and
+# the modern site in English and in a language with an order of its own,
+# is the same tree, byte for byte; a second run into the same folder
+# succeeds and rewrites nothing; and twenty threaded runs of the modern site
+# in a row all end with status 0.
 #   same_sites_test.sh LINUX_PROGRAM WINDOWS_EXE   (from the repository root)
 # Exits 77 when the corpus is absent.
 set -u
@@ -20,6 +21,10 @@ fail() {
   failed=1
 }
 
+# The languages whose names sort by rules of their own, one for each file
+# in turn: contractions (Danish aa, Czech ch), capitals first, letters after Z.
+languages=(sv da cs fi pl nb es)
+i=0
 for ged in "$corpus"/*; do
   name=$(basename "$ged")
   for options in "-j 1" "-j 8"; do
@@ -29,6 +34,14 @@ for ged in "$corpus"/*; do
     wine "$windows" $options -q -o "$site.windows" "$ged" >/dev/null 2>&1 ||
       fail "$name $options: status $?"
     diff -r -q "$site.linux" "$site.windows" >"$tmp/diff" || fail "$name $options: $(head -3 "$tmp/diff")"
+  done
+  for language in en "${languages[i++ % ${#languages[@]}]}"; do
+    site=$tmp/$name-m-$language
+    "$linux" -m -I "$language" -q -o "$site.linux" "$ged" >/dev/null 2>&1
+    wine "$windows" -m -I "$language" -q -o "$site.windows" "$ged" >/dev/null 2>&1 ||
+      fail "$name -m -I $language: status $?"
+    diff -r -q "$site.linux" "$site.windows" >"$tmp/diff" ||
+      fail "$name -m -I $language: $(head -3 "$tmp/diff")"
   done
   # The same run again: every file keeps its time.
   site=$tmp/$name-j8.windows
