@@ -16,6 +16,7 @@
 #include "output.h"
 #include "output_kinds.h"
 #include "parsed_text.h"
+#include "platform.h"
 #include "settings.h"
 
 namespace treeweft {
@@ -211,7 +212,7 @@ bool below(const fs::path& p, const fs::path& root, std::string& relative) {
   fs::path rel = p.lexically_relative(root);
   if (rel.empty() || *rel.begin() == "..")
     return false;
-  relative = rel == "." ? "" : rel.generic_string() + "/";
+  relative = rel == "." ? "" : utf8_path(rel) + "/";
   return true;
 }
 
@@ -232,7 +233,7 @@ bool include_may_read_output(const name_pattern& name, const std::vector<name_pa
   const name_pattern leaf(name.begin() + static_cast<long>(leaf_start), name.end());
   if (folder.size() > 1)
     folder.pop_back();  // the last "/"
-  const fs::path dir = resolved(folder.empty() ? fs::path(".") : fs::path(folder));
+  const fs::path dir = resolved(filesystem_path(folder.empty() ? "." : folder));
   std::string relative;
   if (below(dir, root, relative)) {
     const name_pattern inside = joined_names(literal_name(relative), leaf);
@@ -245,7 +246,7 @@ bool include_may_read_output(const name_pattern& name, const std::vector<name_pa
   std::error_code error;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_symlink(error) ||
-        !patterns_meet(leaf, literal_name(it->path().filename().string())))
+        !patterns_meet(leaf, literal_name(utf8_path(it->path().filename()))))
       continue;
     if (below(resolved(it->path()), root, relative))
       return true;
@@ -374,7 +375,7 @@ bool pages_are_independent() {
       return false;
   }
   const std::vector<name_pattern> written = written_file_patterns();
-  const fs::path root = resolved(output_path("."));
+  const fs::path root = resolved(filesystem_path(output_path(".")));
   for (const name_pattern& name : includes) {
     if (include_may_read_output(name, written, root))
       return false;

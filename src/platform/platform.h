@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,11 @@ std::string absolute_folder(const std::string& path);
 
 /// name in the folder, joined as the system writes paths.
 std::string path_in_folder(const std::string& folder, const std::string& name);
+
+/// The standard library's path of a UTF-8 path (a narrow string would go
+/// through the ANSI code page on Windows), and a path back in UTF-8 with "/".
+std::filesystem::path filesystem_path(const std::string& path);
+std::string utf8_path(const std::filesystem::path& path);
 
 /// The calendar time t in UTC; false when it cannot be had.
 bool utc_time(std::time_t t, std::tm& parts);

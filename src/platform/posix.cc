@@ -167,6 +167,14 @@ std::string path_in_folder(const std::string& folder, const std::string& name) {
   return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+std::filesystem::path filesystem_path(const std::string& path) {
+  return std::filesystem::path(path);
+}
+
+std::string utf8_path(const std::filesystem::path& path) {
+  return path.generic_string();
+}
+
 bool utc_time(std::time_t t, std::tm& parts) {
   return gmtime_r(&t, &parts) != nullptr;
 }

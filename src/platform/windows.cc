@@ -316,6 +316,14 @@ std::string path_in_folder(const std::string& folder, const std::string& name) {
   return ends ? folder + name : folder + "\\" + name;
 }
 
+std::filesystem::path filesystem_path(const std::string& path) {
+  return std::filesystem::path(wide_of(path));
+}
+
+std::string utf8_path(const std::filesystem::path& path) {
+  return utf8_of(path.generic_wstring().c_str());
+}
+
 bool utc_time(std::time_t t, std::tm& parts) {
   return gmtime_s(&parts, &t) == 0;
 }

@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "modern.h"
 #include "output.h"
+#include "platform.h"
 #include "settings.h"
 #include "support.h"
 
@@ -179,6 +180,17 @@ TEST_F(TemplateAnalysis, IncludesBesideASiteElsewhere) {
   settings.individual_template = "!INCLUDE index.htm\n";
   EXPECT_TRUE(pages_are_independent());
   settings.individual_template = "!INCLUDE site/index.htm\n";
+  EXPECT_FALSE(pages_are_independent());
+}
+
+// A folder whose name no ANSI code page of Windows has.
+TEST_F(TemplateAnalysis, IncludesBesideASiteOfAnyName) {
+  scoped_temp_dir dir;
+  ASSERT_EQ(make_folder("\u0141\u00f3d\u017a"), 0);
+  settings.output_directory = "\u0141\u00f3d\u017a";
+  settings.individual_template = "!INCLUDE index.htm\n";
+  EXPECT_TRUE(pages_are_independent());
+  settings.individual_template = "!INCLUDE \u0141\u00f3d\u017a/index.htm\n";
   EXPECT_FALSE(pages_are_independent());
 }
 
