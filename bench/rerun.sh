@@ -9,7 +9,7 @@
 set -eu
 build=$(realpath "${1:-build}")
 n=${2:-100000}
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 "$build/bench/generate_gedcom" "$n" >"$work/in.ged"
 # The same input with the first birth date a day later.

@@ -8,7 +8,7 @@ set -eu
 build=$(realpath "${1:-build}")
 n=${2:-100000}
 shift 2 || shift $#
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 "$build/bench/generate_gedcom" "$n" >"$work/in.ged"
 mkdir "$work/site"

@@ -9,7 +9,7 @@ set -u
 prog=$(realpath "$1")
 src=$(realpath "$2")
 doc="$src/docs/templates.md"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # Splits the document into example folders: n/page, n/args, n/template, n/output.

@@ -9,7 +9,7 @@ corpus=../shared/corpus
 [ -d "$corpus" ] || exit 77
 corpus=$(realpath "$corpus")
 check=$(realpath tests/e2e/link_check)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # Each layout with the link that a child reference naming no individual

@@ -12,7 +12,7 @@ source "$(dirname "$0")/site_checks.sh"
 corpus=../shared/corpus
 [ -f "$corpus/royal92.ged" ] || exit 77
 corpus=$(realpath "$corpus")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # -y 2026 fixes who is presumed living: 14 of the 70 HANOVERs.

@@ -10,7 +10,7 @@ prog=$(realpath "$1")
 corpus=../shared/corpus
 [ -d "$corpus" ] || exit 77
 corpus=$(realpath "$corpus")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # convert FILE OPTIONS...: one run; prints what went wrong, if anything.
@@ -18,7 +18,7 @@ convert() {
   local f=$1
   shift
   local dir
-  dir=$(mktemp -d "$tmp/run.XXXXXX")
+  dir=$(mktemp -d "$tmp/run.XXXXXX") || exit 1
   (cd "$dir" && "$prog" "$@" "$f" >/dev/null 2>stderr)
   local status=$?
   if [ "$status" -ne 0 ] || grep -qE 'Sanitizer|runtime error:' "$dir/stderr"; then

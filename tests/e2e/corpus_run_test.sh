@@ -9,7 +9,7 @@ prog=$(realpath "$1")
 corpus=../shared/corpus
 [ -d "$corpus" ] || exit 77
 corpus=$(realpath "$corpus")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 for f in "$corpus"/*; do

@@ -13,7 +13,7 @@ shopt -s nullglob
 files=("$corpus"/*)
 [ ${#files[@]} -gt 0 ] || exit 77
 
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 

@@ -5,7 +5,7 @@
 set -u
 prog=$(realpath "$1")
 example=$(realpath examples/family.ged)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 "$prog" "$example" >/dev/null 2>stderr

@@ -9,7 +9,7 @@ set -u
 export LC_ALL=C
 prog=$(realpath "$1")
 fixture=$(realpath tests/e2e/family_views/four_generations.ged)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 

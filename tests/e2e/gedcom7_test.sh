@@ -12,7 +12,7 @@ export LC_ALL=C.UTF-8
 prog=$(realpath "$1")
 fixtures=$(realpath tests/e2e/gedcom7)
 check=$(realpath tests/e2e/link_check)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 

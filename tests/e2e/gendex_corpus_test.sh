@@ -10,7 +10,7 @@ corpus=../shared/corpus/royal92.ged
 corpus=$(realpath "$corpus")
 prog=$(realpath "$1")
 check=$(realpath tests/e2e/link_check)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/site" && cd "$tmp/site" || exit 1
 

@@ -3,7 +3,7 @@
 # inputs in NAME/in, bounded in time, and checks its exit status, a line of
 # its standard error and that nothing outside NAME/work changed.
 . "$(dirname "${BASH_SOURCE[0]}")/platform_lib.sh"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 failed=0
 run_as=()

@@ -7,7 +7,7 @@
 #   interrupted_runs_test.sh PROGRAM
 set -u
 prog=$(realpath "$1")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 failed=0

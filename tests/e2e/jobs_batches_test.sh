@@ -9,7 +9,7 @@
 #   jobs_batches_test.sh PROGRAM
 set -u
 prog=$(realpath "$1")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 

@@ -13,7 +13,7 @@
 set -u
 export LC_ALL=C
 prog=$(realpath "$1")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 fail() {

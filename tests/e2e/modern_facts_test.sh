@@ -12,7 +12,7 @@ prog=$(realpath "$1")
 fixture=$(realpath tests/e2e/cases/every-fact-classic/input/facts.ged)
 plain=$(realpath tests/e2e/cases/privacy-mode-name/input/family.ged)
 check=$(realpath tests/e2e/link_check)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 fail() {

@@ -11,7 +11,7 @@ export LC_ALL=C
 prog=$(realpath "$1")
 # shellcheck source=site_checks.sh
 source "$(dirname "$0")/site_checks.sh"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 # person ID GIVEN SURNAME BIRTH DEATH: one INDI record; "-" for no date.

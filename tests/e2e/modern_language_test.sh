@@ -8,7 +8,7 @@ export LC_ALL=C
 prog=$(realpath "$1")
 # shellcheck source=site_checks.sh
 source "$(dirname "$0")/site_checks.sh"
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 
 printf '%s\n' '0 HEAD' '1 CHAR UTF-8' '0 @I1@ INDI' '1 NAME Anna /Weber/' '1 BIRT' \

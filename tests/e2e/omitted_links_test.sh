@@ -9,7 +9,7 @@ export LC_ALL=C
 prog=$(realpath "$1")
 fixture=$(realpath tests/e2e/cases/privacy-omit-plain-names/input/family.ged)
 check=$(realpath tests/e2e/link_check)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 

@@ -10,7 +10,7 @@
 set -u
 export LC_ALL=C
 prog=$(realpath "$1")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
 # The family, with an occupation, a second name and a citation page for

@@ -8,7 +8,7 @@ set -u
 prog=$(realpath "$1")
 check=$(realpath tests/e2e/link_check)
 . tests/e2e/platform_lib.sh
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 failed=0

@@ -22,7 +22,7 @@ extra=("$@")
 if [ ${#extra[@]} -gt 0 ] && [ ! -f "$case_dir/args" ]; then
   exit 77
 fi
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/in" "$tmp/work" "$tmp/actual/site" "$tmp/expected"
 [ -d "$case_dir/input" ] && cp -R "$case_dir/input/." "$tmp/in/"

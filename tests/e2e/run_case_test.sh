@@ -4,7 +4,7 @@
 #   run_case_test.sh PROGRAM   (from the repository root)
 set -u
 prog=$1
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 cp -R tests/e2e/cases/version "$tmp/case"
 echo 'Why this case exists.' >"$tmp/case/about"

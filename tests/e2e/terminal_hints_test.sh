@@ -7,7 +7,7 @@
 set -u
 prog=$(realpath "$1")
 command -v script >/dev/null || exit 77
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 cd "$tmp" || exit 1
 gedcom=$'0 HEAD\n0 @I1@ INDI\n1 NAME Ann /Lee/\n0 TRLR\n'

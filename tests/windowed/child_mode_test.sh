@@ -7,7 +7,7 @@ set -u
 windowed=$(realpath "$1")
 console=$(realpath "$2")
 fixture=$(realpath tests/windowed/family.ged)
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 fail=0
 

@@ -7,7 +7,7 @@ set -eu
 out=$(realpath "$1")
 prog=$(realpath build/treeweftw)
 gedcom=$(realpath "${2:-../shared/corpus/kennedy.ged}")
-site=$(mktemp -d)
+site=$(mktemp -d) || exit 1
 trap 'rm -rf "$site"' EXIT
 cd "$site"
 # The window is made tall enough to show a small run whole.

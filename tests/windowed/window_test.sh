@@ -121,7 +121,7 @@ if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
 fi
 mkdir -p "$3"
 shots=$(realpath "$3")
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/home"
 # The browser records the page it is given.

@@ -13,7 +13,7 @@ windows=$(realpath "$2")
 corpus=../shared/corpus
 [ -d "$corpus" ] || exit 77
 export WINEDEBUG=-all
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 fail() {
