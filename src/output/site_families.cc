@@ -1,7 +1,7 @@
 // The families and sources of the modern site: a page for each family with
 // a public partner, and for each source, listing every public citation.
 #include <algorithm>
-#include <map>
+#include <string>
 #include <unordered_set>
 
 #include "ascii.h"
@@ -18,18 +18,34 @@ namespace {
 
 // The file of each of `items`, whose wanted names are folder + stem of
 // their keys; those that meet in one file are told apart by "~2", "~3" in
-// key order, so names do not depend on name order.
+// key order, so names do not depend on name order. The names are made and
+// sorted in shares of threads.
 template <typename T, typename Key, typename Set>
 void name_files(std::vector<T*>& items, const std::string& folder, Key key, Set set_file) {
-  std::map<std::string, std::vector<T*>> wanted;
-  for (T* item : items) {
-    const std::string k = key(item);
-    wanted[folder + hash_folder(k) + name_stem(k)].push_back(item);
-  }
-  for (auto& [stem, group] : wanted) {
-    std::stable_sort(group.begin(), group.end(), [&](T* a, T* b) { return key(a) < key(b); });
-    for (size_t n = 0; n < group.size(); ++n)
-      set_file(group[n], n == 0 ? stem : stem + "~" + std::to_string(n + 1));
+  struct wanted_file {
+    std::string file;
+    std::string key;
+    T* item;
+  };
+  std::vector<wanted_file> wanted(items.size());
+  run_in_shares(items.size(), share_count(items.size(), settings.threads),
+                [&](int, size_t begin, size_t end) {
+                  for (size_t i = begin; i < end; ++i) {
+                    std::string k = key(items[i]);
+                    wanted[i] = {folder + hash_folder(k) + name_stem(k), std::move(k), items[i]};
+                  }
+                });
+  // Stable: items of one file and key keep their order.
+  stable_sort_in_shares(wanted, settings.threads, [](const wanted_file& a, const wanted_file& b) {
+    if (int c = a.file.compare(b.file))
+      return c < 0;
+    return a.key < b.key;
+  });
+  size_t n = 0;  // the items before this one that want its file
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    n = i > 0 && wanted[i].file == wanted[i - 1].file ? n + 1 : 0;
+    set_file(wanted[i].item,
+             n == 0 ? wanted[i].file : wanted[i].file + "~" + std::to_string(n + 1));
   }
 }
 
