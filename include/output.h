@@ -68,14 +68,10 @@ std::string surname_file();
 /// Forms into dest the URL of the record in interp.current_value, as seen
 /// from an index page (doing_index 1) or an individual page.
 void construct_url(std::string& dest);
-/// Makes r (which may be absent) the current value, an individual, and forms
-/// its URL into interp.current_url, as seen from an index page or an
-/// individual page; returns that URL.
-const std::string& url_of_individual(individual_record* r, bool from_index_page);
 /// The URL of r's page (r may be absent), as seen from an index page or an
 /// individual page; the interpreter's registers are left as they are.
 std::string individual_url(const individual_record* r, bool from_index_page);
-/// The URL of r's page as url_of_individual forms it, worked out afresh
+/// The URL of r's page as individual_url forms it, worked out afresh
 /// rather than taken from the person cache.
 std::string uncached_individual_url(const individual_record* r, bool from_index_page);
 

@@ -114,7 +114,7 @@ void write_gendex(individual_record* rt, page_stream& out) {
   for (individual_record* r = rt; r; r = r->next) {
     if (is_private(r))
       continue;
-    write_url_field(out, url_of_individual(r, true));
+    write_url_field(out, individual_url(r, true));
     write_char(out, '|');
 
     const name_structure* name = r->personal_name;

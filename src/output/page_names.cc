@@ -514,13 +514,6 @@ void construct_url(std::string& dest) {
   lower_case(dest, '#');
 }
 
-const std::string& url_of_individual(individual_record* r, bool from_index_page) {
-  interp.current_value.indiv = r;
-  interp.current_type = T_INDIV;
-  form_individual_url(interp.current_url, r, from_index_page);
-  return interp.current_url;
-}
-
 std::string individual_url(const individual_record* r, bool from_index_page) {
   std::string url;
   form_individual_url(url, r, from_index_page);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "html_text.h"
@@ -100,16 +101,13 @@ void output_pedigree_info(page_stream& out, individual_record* rt, int maxdepth,
 }
 
 void output_pedigree_name(page_stream& out, individual_record* indiv, int width, const char* hdr) {
-  // An omitted individual has no page: its field is plain text.
+  // An omitted individual has no page: its field is plain text. An absent
+  // one's field links nowhere.
   const bool linked = links_to_page(indiv);
-  if (indiv) {
-    url_of_individual(indiv, interp.doing_index != 0);
-  } else {
-    interp.current_url.clear();
-  }
   if (linked) {
+    const std::string url = indiv ? individual_url(indiv, interp.doing_index != 0) : "";
     write_string(out, "<A HREF=\"");
-    write_bytes(out, interp.current_url.data(), interp.current_url.size());
+    write_bytes(out, url.data(), url.size());
     write_string(out, "\">");
   }
   write_string(out, hdr);

@@ -192,8 +192,8 @@ TEST_F(Expression, DeeplyNestedSubscriptsStop) {
 // The URL itself is construct_url's business; the expression hands on
 // whatever it made, as a value that takes no selectors or subscripts.
 TEST_F(Expression, UrlsComeFromConstructUrl) {
-  std::string john_url = url_of_individual(f->john, false);
-  std::string mary_url = url_of_individual(f->mary, false);
+  std::string john_url = individual_url(f->john, false);
+  std::string mary_url = individual_url(f->mary, false);
   interp.current_value.index = f->first_leaf;
   interp.current_type = T_INDEX;
   std::string leaf_url;

@@ -40,7 +40,7 @@ std::string url_of(value v, record_type type, int doing_index) {
 }
 
 std::string url_of(individual_record* r, int doing_index) {
-  return url_of_individual(r, doing_index != 0);
+  return individual_url(r, doing_index != 0);
 }
 
 std::string url_of(index_node* n, int doing_index) {

@@ -261,7 +261,9 @@ TEST_F(PedigreeTest, LinksFollowThePageLayout) {
   settings = settings_state{};
   settings.indivs_per_directory = 1000;
   individual_record* i1 = worked_example();
-  individual_record* i3 = i1->famc->pointer.family->wife->pointer.individual;
+  interp.current_value.indiv = i1;
+  interp.current_type = T_INDIV;
+  interp.current_url = "before";
   std::string chart = capture([&](page_stream& f) { output_pedigree(f, i1, 1); });
   EXPECT_NE(chart.find(" <A HREF=\"../d0001/s0000001.htm#I2\">_Robert SMITH _</A>\n"),
             std::string::npos)
@@ -269,9 +271,11 @@ TEST_F(PedigreeTest, LinksFollowThePageLayout) {
   EXPECT_NE(chart.find("|--<A HREF=\"../d0001/s0000001.htm#I1\">John SMITH </A>\n"),
             std::string::npos)
       << chart;
+  // The chart forms its links without the registers, which it leaves as
+  // they were.
   EXPECT_EQ(interp.current_type, T_INDIV);
-  EXPECT_EQ(interp.current_value.indiv, i3);
-  EXPECT_EQ(interp.current_url, "../d0001/s0000001.htm#I3");
+  EXPECT_EQ(interp.current_value.indiv, i1);
+  EXPECT_EQ(interp.current_url, "before");
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_F(StableNamesTest, KeysAndTheirFiles) {
     ASSERT_NE(r, nullptr);
     EXPECT_STREQ(stable_key(r).c_str(), c.key);
     EXPECT_EQ(individual_file(r), c.file);
-    EXPECT_EQ(url_of_individual(r, true), c.file);
-    EXPECT_EQ(url_of_individual(r, false), std::string("../../") + c.file);
+    EXPECT_EQ(individual_url(r, true), c.file);
+    EXPECT_EQ(individual_url(r, false), std::string("../../") + c.file);
   }
   EXPECT_EQ(stable_directory(""), "p/25");
 }
@@ -91,7 +91,7 @@ TEST_F(StableNamesTest, PrivatePagesHashTheIdentifier) {
     individual_record* r = find_individual(c.xref);
     EXPECT_STREQ(stable_key(r).c_str(), c.key);
     EXPECT_EQ(individual_file(r), c.file);
-    EXPECT_EQ(url_of_individual(r, false), std::string("../../") + c.file);
+    EXPECT_EQ(individual_url(r, false), std::string("../../") + c.file);
   }
 }
 
