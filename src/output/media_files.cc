@@ -15,11 +15,7 @@
 #include "progress.h"
 #include "settings.h"
 #include "stale_files.h"
-
-#if __has_include("thumbnails.h")
 #include "thumbnails.h"
-#define TREEWEFT_THUMBNAILS 1
-#endif
 
 namespace treeweft {
 
@@ -136,13 +132,17 @@ write_result place_media_file(const site_media& m) {
 }
 
 // The thumbnail of a picture placed as m.file: made again when the picture
-// changed, kept when it did not and is there.
+// was written now or has changed since the thumbnail was made (a run
+// stopped between the two, or a linked picture changed where it lies),
+// kept otherwise.
 void place_thumbnail(const site_media& m, write_result original) {
   if (m.thumbnail.empty())
     return;
-#ifdef TREEWEFT_THUMBNAILS
   print_creating(m.thumbnail);
-  if (original == write_result::written)
+  const file_status picture = status_of(output_path(m.file));
+  const file_status thumbnail = status_of(output_path(m.thumbnail));
+  if (thumbnail.kind == file_kind::regular &&
+      (original == write_result::written || thumbnail.modified < picture.modified))
     remove_file(output_path(m.thumbnail));
   const thumbnail_result made = make_thumbnail(output_path(m.file), m.thumbnail, thumbnail_side);
   if (made == thumbnail_result::unreadable) {
@@ -156,10 +156,9 @@ void place_thumbnail(const site_media& m, write_result original) {
       note_produced_file(m.thumbnail);
     if (fd >= 0)
       close_file(fd);
+  } else if (made == thumbnail_result::unavailable) {
+    count_finished_file();
   }
-#else
-  (void)original;
-#endif
 }
 
 void place_media(const site_media& m) {
@@ -174,11 +173,7 @@ void place_media(const site_media& m) {
 }  // namespace
 
 bool thumbnails_made() {
-#ifdef TREEWEFT_THUMBNAILS
   return start_thumbnails();
-#else
-  return false;
-#endif
 }
 
 bool can_have_thumbnail(const std::string& extension) {

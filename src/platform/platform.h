@@ -25,6 +25,7 @@ struct file_status {
   file_kind kind = file_kind::none;
   unsigned long long size = 0;  // of a regular file
   unsigned permissions = 0;     // the POSIX permission bits; 0 where there are none
+  long long modified = 0;       // the last change, in nanoseconds since 1970; 0 where not known
 };
 
 /// Which file or folder a name leads to, whatever the path: device and

@@ -27,6 +27,7 @@ file_status status_from(const struct stat& st) {
                                  : file_kind::other;
   s.size = S_ISREG(st.st_mode) ? static_cast<unsigned long long>(st.st_size) : 0;
   s.permissions = st.st_mode & 07777;
+  s.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return s;
 }
 

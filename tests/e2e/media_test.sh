@@ -163,6 +163,22 @@ run site -r -M "$tmp/dir" "$tmp/tree.ged"
 after=$(find "$site/media" -type f -printf '%p %T@\n' | sort)
 [ "$before" = "$after" ] || fail "a second run rewrote media files: $before / $after"
 
+# A thumbnail older than its picture (a run stopped between the two) is made
+# again, and so is that of a picture replaced in DIR.
+if [ "$src" != "$href" ]; then
+  touch -d '2000-01-01 00:00' "$dir/$src"
+  run site -r -M "$tmp/dir" "$tmp/tree.ged"
+  [ "$(find "$dir/$src" -newermt '2000-06-01' | wc -l)" = 1 ] || fail "an old thumbnail was kept"
+  if command -v convert >/dev/null; then
+    rm "$tmp/dir/Scans/1920/Anna.JPG"
+    convert -size 300x900 xc:orange "$tmp/dir/Scans/1920/Anna.JPG"
+    run site -r -M "$tmp/dir" "$tmp/tree.ged"
+    cmp -s "$dir/$href" "$tmp/dir/Scans/1920/Anna.JPG" || fail "the new picture is not in the site"
+    [ "$(identify -format '%w %h' "$dir/$src")" = "133 400" ] ||
+      fail "the thumbnail of the replaced picture is $(identify -format '%w %h' "$dir/$src")"
+  fi
+fi
+
 # -r: a picture no longer shown goes.
 grep -v '^1 OBJE @M1@$' "$tmp/tree.ged" >"$tmp/fewer.ged"
 run site -r -M "$tmp/dir" "$tmp/fewer.ged"
