@@ -50,8 +50,9 @@ bool is_picture(std::string_view extension, const char* form);
 bool picture_size(std::string_view head, int& width, int& height);
 
 /// Every file below `folder` (links not followed, into no folder a link
-/// leads to), by its path below it; the index of a run's -M folder is made
-/// once. Names are "/"-separated, in sorted order within each folder.
+/// leads to, nor into the output folder), by its path below it; the index
+/// of a run's -M folder is made once. Names are "/"-separated, in sorted
+/// order within each folder.
 std::vector<std::string> list_media_folder(const std::string& folder);
 
 /// The entry of `candidates` (paths below the media folder or in an

@@ -24,7 +24,10 @@ namespace {
 constexpr int deepest_media_folder = 32;
 constexpr size_t most_media_files = size_t{1} << 22;
 
-void list_folder_into(int fd, const std::string& prefix, int depth, std::vector<std::string>& out) {
+// The files of the open folder fd, which is `root`/`prefix`, and of its
+// folders but `skipped` (the site's own, when it lies in the media folder).
+void list_folder_into(int fd, const std::string& root, const std::string& prefix, int depth,
+                      const file_identity* skipped, std::vector<std::string>& out) {
   std::vector<std::string> names;
   if (!list_folder_in(fd, names))
     return;
@@ -36,11 +39,14 @@ void list_folder_into(int fd, const std::string& prefix, int depth, std::vector<
     if (st.kind == file_kind::regular) {
       out.push_back(prefix + name);
     } else if (st.kind == file_kind::directory && depth < deepest_media_folder) {
+      file_identity id;
+      if (skipped && folder_identity(root + "/" + prefix + name, id) && id == *skipped)
+        continue;
       // Opened without following a link: a link that came to stand there
       // since is not entered.
       int sub = open_folder_in(fd, name);
       if (sub >= 0) {
-        list_folder_into(sub, prefix + name + "/", depth + 1, out);
+        list_folder_into(sub, root, prefix + name + "/", depth + 1, skipped, out);
         close_folder(sub);
       }
     }
@@ -187,7 +193,9 @@ std::vector<std::string> list_media_folder(const std::string& folder) {
   int fd = open_folder(folder);
   if (fd < 0)
     return files;
-  list_folder_into(fd, "", 0, files);
+  file_identity site;
+  const bool known = folder_identity(output_path("."), site);
+  list_folder_into(fd, folder, "", 0, known ? &site : nullptr, files);
   close_folder(fd);
   return files;
 }

@@ -184,6 +184,16 @@ grep -v '^1 OBJE @M1@$' "$tmp/tree.ged" >"$tmp/fewer.ged"
 run site -r -M "$tmp/dir" "$tmp/fewer.ged"
 find "$site/media" -name '*wedding*' | grep -q . && fail "-r left the wedding picture"
 
+# A site inside DIR does not find its own copies there on the next run.
+mkdir "$tmp/dir/inside"
+for round in 1 2; do
+  (cd "$tmp/dir/inside" && timeout 60 "$prog" -q -m -y 2030 -M "$tmp/dir" "$tmp/tree.ged" \
+    >/dev/null 2>&1)
+  find "$tmp/dir/inside/media" -type f | sort >"$tmp/inside$round"
+done
+cmp -s "$tmp/inside1" "$tmp/inside2" || fail "a site inside DIR took its own files: $(cat "$tmp/inside2")"
+rm -rf "$tmp/dir/inside"
+
 # No -M: nothing copied, the URL still linked, nothing reported.
 run bare "$tmp/tree.ged"
 [ -d "$tmp/bare/media" ] && fail "media copied without -M"
