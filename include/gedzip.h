@@ -55,8 +55,8 @@ bool read_gedzip(std::string_view bytes, const char* name, std::string& out, std
 
 /// The entries of the GEDZIP archives read in this run other than
 /// gedcom.ged, with the archive each came from: the media files that its
-/// FILE lines name by their paths in the archive. Kept for the pages of
-/// media; nothing reads them yet.
+/// FILE lines name by their paths in the archive, which the modern site
+/// copies (media.h) by reading the archive again.
 struct gedzip_media {
   std::string archive;  // the input's name
   zip_entry entry;
