@@ -35,13 +35,10 @@ png "$tmp/dir/Quentinsecret.png"
 png "$tmp/outside/Stolen.png"
 # Links into outside/ (not for the Windows build under wine, which follows
 # the host's links as Windows never would).
-case $prog in
-  *.exe) ;;
-  *)
-    ln -s ../outside/Stolen.png "$tmp/dir/linked.png"
-    ln -s ../outside "$tmp/dir/linkedfolder"
-    ;;
-esac
+if [ "${TREEWEFT_TEST_SYSTEM:-}" != windows ]; then
+  ln -s ../outside/Stolen.png "$tmp/dir/linked.png"
+  ln -s ../outside "$tmp/dir/linkedfolder"
+fi
 printf '%%PDF-1.4 letter\n' >"$tmp/dir/Letter.PDF"
 
 cat >"$tmp/tree.ged" <<'EOF'
