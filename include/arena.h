@@ -4,23 +4,26 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 namespace treeweft {
 
 /// Hands out default-constructed objects of one type that stay at their
 /// address until the pool is destroyed or reused. Chunks grow geometrically,
-/// so a million records cost a few dozen allocations.
+/// so a million records cost a few dozen allocations. A chunk's storage is
+/// touched only as objects are made in it, so the unused end of the last
+/// chunk takes no memory: an input read in shares has a pool per share.
 template <typename T>
 class pool {
+  static_assert(std::is_trivially_destructible_v<T>, "objects of a pool are never destroyed");
+
  public:
   T* make() {
     if (used_ == capacity_)
       next_chunk();
-    T* object = &chunks_[current_][used_++];
-    if (reused_)
-      *object = T{};
-    return object;
+    return new (&chunks_[current_][used_++]) T{};
   }
 
   /// Hands out the storage of every object made so far again, from the
@@ -31,10 +34,13 @@ class pool {
     current_ = 0;
     used_ = 0;
     capacity_ = chunk_size(0);
-    reused_ = true;
   }
 
  private:
+  struct alignas(T) slot {
+    unsigned char bytes[sizeof(T)];
+  };
+
   static size_t chunk_size(size_t index) { return index >= 12 ? 65536 : size_t{16} << index; }
 
   void next_chunk() {
@@ -42,18 +48,16 @@ class pool {
       ++current_;
     } else {
       current_ = chunks_.size();
-      chunks_.emplace_back(new T[chunk_size(current_)]());
-      reused_ = false;
+      chunks_.emplace_back(new slot[chunk_size(current_)]);
     }
     capacity_ = chunk_size(current_);
     used_ = 0;
   }
 
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::vector<std::unique_ptr<slot[]>> chunks_;
   size_t current_ = 0;  // the chunk objects are made in
   size_t used_ = 0;
   size_t capacity_ = 0;
-  bool reused_ = false;  // the current chunk held objects before
 };
 
 /// Hands out byte buffers that stay valid until the arena is destroyed.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -318,7 +319,10 @@ struct privacy_lines {
   bool title_restricted = false;  // the last TITL line, an individual's title
 };
 
-/// Everything the database holds for a run, storage included.
+/// Everything the database holds for a run, storage included. Record
+/// building writes through building(), never into db itself: an input read
+/// in shares is built by one thread a share, each into a state of its own,
+/// which join_record_shares then joins into db.
 struct database_state {
   int total_individuals = 0;
   int total_families = 0;
@@ -377,9 +381,37 @@ struct database_state {
   pool<media_link> media_links;
   pool<media_crop> media_crops;
   text_arena texts;
+  std::vector<text_arena> kept_texts;  // what keep_texts_only copied, an arena a share
+
+  // A share's identifiers, which wait until all shares are built: those of
+  // the records, then those of the NOTE records.
+  std::vector<ientry> share_ids;
+  std::vector<ientry> share_note_ids;
+  // The states of the shares, kept for the records in their storage; those
+  // from joined_shares on are being built.
+  std::vector<std::unique_ptr<database_state>> share_states;
+  size_t joined_shares = 0;
 };
 
 extern database_state db;
+
+/// The state of the share this thread builds, or null for db.
+extern thread_local constinit database_state* building_share;
+
+/// Where record building on this thread puts what it makes.
+inline database_state& building() {
+  return building_share ? *building_share : db;
+}
+
+/// Makes the states of `shares` shares of an input, for build_in_share.
+void begin_record_shares(int shares);
+/// Makes the calling thread build into the state of share `share` of those
+/// begin_record_shares made, or into db again for -1.
+void build_in_share(int share);
+/// Joins what the shares built into db, in share order, as one thread
+/// building the records in turn would have left it: the lists, counts and
+/// maps, and the identifiers, entered with up to `threads` threads.
+void join_record_shares(int threads);
 
 // Cross-reference table.
 /// The bucket of id in a table of 5003 buckets, 0 to 5002.
@@ -400,9 +432,10 @@ void* index_find(std::string_view id, record_kind kind);
 void forget_identifiers();
 
 /// Copies every text the records keep out of the inputs' buffers and frees
-/// the buffers. The references must be linked (their identifiers are gone
-/// then); runs before anything takes note of where a text lies.
-void keep_texts_only();
+/// the buffers, the records split between up to `threads` threads. The
+/// references must be linked (their identifiers are gone then); runs before
+/// anything takes note of where a text lies.
+void keep_texts_only(int threads = 1);
 
 // Record building.
 /// Builds the records of np and the level-0 lines after it.

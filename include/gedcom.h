@@ -157,6 +157,12 @@ struct reader_state {
   std::deque<input_text> inputs;
   node head;  // list head: its siblings are every level-0 line of all inputs
   pool<node> nodes;
+  // The nodes of the shares after the first when an input is read in
+  // shares; the first share's are `nodes`.
+  std::vector<pool<node>> share_nodes;
+  // An input is read in shares of at least this many bytes: a smaller one
+  // is not worth a thread.
+  size_t least_share_bytes = size_t{1} << 20;
   // Set, the reader hands each record (a level-0 line and its sub-lines)
   // to it instead of linking the records after head, and reuses the nodes
   // of the record for the next one, so that one record's lines are held at
@@ -198,6 +204,19 @@ void read_gedcom_records(FILE* f);
 /// Reads the lines of an input load_input has read, as read_gedcom_records
 /// does; the caller may look at the input in between.
 void read_loaded_records(input_text& in);
+/// Where the shares of a loaded input start when up to `threads` threads
+/// read it: offsets of lines that start a record, each share at least
+/// reader.least_share_bytes long; only 0 (one share) for a small input or
+/// when the records are not handed on one at a time.
+std::vector<size_t> record_share_starts(const input_text& in, int threads);
+/// Reads the lines of a loaded input as read_loaded_records does, in the
+/// shares that start at `starts`, each on a thread of its own (the calling
+/// thread takes the first). Each thread calls begin_share(share) before its
+/// first record and begin_share(-1) after its last; reader.on_record is
+/// called on the share's thread. The reports come out in input order once
+/// every share is read.
+void read_loaded_records_in_shares(input_text& in, const std::vector<size_t>& starts,
+                                   void (*begin_share)(int share));
 /// Hands the last record of the inputs to reader.on_record.
 void end_of_input();
 /// The tag of a line as written, also when it is not in gedcom_tags.

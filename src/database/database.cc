@@ -45,7 +45,7 @@ R* start_record(pool<R>& records, node* np, record_kind kind) {
   r->xref = xref_of(np);
   // A record without an id can be the target of no reference.
   if (r->xref)
-    index_enter(r->xref, r, kind);
+    enter_record_id(r->xref, r, kind);
   return r;
 }
 
@@ -127,14 +127,14 @@ void take_names(individual_record* r, const std::vector<node*>& lines, event_str
     add(aliases);
   if (head) {
     if (!r->extras)
-      r->extras = db.extras.make();
+      r->extras = building().extras.make();
     r->extras->other_names = head;
   }
 }
 
 individual_extras& extras_of(individual_record* r) {
   if (!r->extras)
-    r->extras = db.extras.make();
+    r->extras = building().extras.make();
   return *r->extras;
 }
 
@@ -156,7 +156,7 @@ const char* join_conc(const char* text, node* from, node* to) {
   if (extra == 0)
     return text;
   size_t n = strlen(text);
-  char* joined = db.texts.allocate(n + extra + 1);
+  char* joined = building().texts.allocate(n + extra + 1);
   memcpy(joined, text, n);
   for (node* c = from; c != to; c = c->siblings) {
     if (code_of(c) != TAG_CONC)
@@ -176,9 +176,9 @@ void read_coordinates(place_structure* place, node* plac) {
       continue;
     for (node* c = m->children; c; c = c->siblings) {
       if (tag_word(c) == "LATI")
-        place->latitude = db.texts.copy(c->rest);
+        place->latitude = building().texts.copy(c->rest);
       else if (tag_word(c) == "LONG")
-        place->longitude = db.texts.copy(c->rest);
+        place->longitude = building().texts.copy(c->rest);
     }
   }
 }
@@ -194,23 +194,23 @@ void process_record(node* np) {
   const int16_t code = code_of(np);
   switch (code) {
   case TAG_INDI:
-    db.total_individuals++;
+    building().total_individuals++;
     process_individual_record(np);
     break;
   case TAG_FAM:
-    db.total_families++;
+    building().total_families++;
     process_family_record(np);
     break;
   case TAG_SOUR:
-    db.total_sources++;
+    building().total_sources++;
     process_source_record(np);
     break;
   case TAG_EVEN:
-    db.total_events++;
+    building().total_events++;
     process_event_record(np);
     break;
   case TAG_NOTE:
-    db.total_notes++;
+    building().total_notes++;
     process_note_record(np);
     break;
   case TAG_REPO:
@@ -246,8 +246,8 @@ void print_held_messages() {
 }
 
 void process_individual_record(node* np) {
-  individual_record* r = start_record(db.individuals, np, record_kind::individual);
-  db.all_individuals.push_back(r);
+  individual_record* r = start_record(building().individuals, np, record_kind::individual);
+  building().all_individuals.push_back(r);
   list_ends ends;
   thread_local constinit std::vector<node*>* own_names = nullptr;
   std::vector<node*>& names = thread_own(own_names);
@@ -320,8 +320,8 @@ void process_individual_record(node* np) {
 }
 
 void process_family_record(node* np) {
-  family_record* r = start_record(db.families, np, record_kind::family);
-  db.all_families.push_back(r);
+  family_record* r = start_record(building().families, np, record_kind::family);
+  building().all_families.push_back(r);
   list_ends ends;
   continuation* last_phrase = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
@@ -331,9 +331,9 @@ void process_family_record(node* np) {
       // listed by it; a void spouse is no spouse.
       const char* phrase = code == TAG_CHIL ? phrase_of(c) : nullptr;
       if (phrase && *phrase) {
-        continuation* cont = db.continuations.make();
+        continuation* cont = building().continuations.make();
         cont->text = phrase;
-        append(db.child_phrases[r], last_phrase, cont);
+        append(building().child_phrases[r], last_phrase, cont);
       }
       continue;
     }
@@ -374,8 +374,8 @@ void take_repository(source_record* r, node* c) {
   std::string_view text = c->rest;
   if (text.size() < 3 || text.front() != '@' || text.find('@', 1) != text.size() - 1)
     return;
-  r->repository = db.xrefs.make();
-  r->repository->id = db.texts.copy(text.data() + 1, text.size() - 2);
+  r->repository = building().xrefs.make();
+  r->repository->id = building().texts.copy(text.data() + 1, text.size() - 2);
   for (node* line = c->children; line; line = line->siblings) {
     if (code_of(line) == TAG_CALN)
       r->call_number = line->rest;
@@ -385,8 +385,8 @@ void take_repository(source_record* r, node* c) {
 }  // namespace
 
 void process_source_record(node* np) {
-  source_record* r = start_record(db.sources, np, record_kind::source);
-  db.all_sources.push_back(r);
+  source_record* r = start_record(building().sources, np, record_kind::source);
+  building().all_sources.push_back(r);
   r->text = np->rest;
   read_source_texts(r, np);
   continuation* last = nullptr;
@@ -400,7 +400,7 @@ void process_source_record(node* np) {
       r->title = c->rest;
     else if (code_of(c) == TAG_REPO && settings.modern && !r->repository)
       take_repository(r, c);
-    continuation* cont = db.continuations.make();
+    continuation* cont = building().continuations.make();
     c->hook = cont;
     cont->text = c->rest;
     append(r->cont, last, cont);
@@ -414,14 +414,14 @@ void process_event_record(node*) {}
 void process_note_record(node* np) {
   note_structure* note = process_note(np);
   if (const char* id = xref_of(np))
-    index_enter(id, note, record_kind::note);
+    enter_record_id(id, note, record_kind::note);
 }
 
 void process_repository_record(node* np) {
   if (!settings.modern)
     return;
-  repository_record* r = start_record(db.repositories, np, record_kind::repository);
-  db.all_repositories.push_back(r);
+  repository_record* r = start_record(building().repositories, np, record_kind::repository);
+  building().all_repositories.push_back(r);
   for (node* c = np->children; c; c = c->siblings) {
     if (code_of(c) == TAG_NAME) {
       r->name = c->rest;
@@ -434,14 +434,14 @@ void process_repository_record(node* np) {
           address += ", ";
         address += line->rest;
       }
-      r->address = db.texts.copy(address.c_str());
+      r->address = building().texts.copy(address.c_str());
     }
   }
 }
 void process_submitter_record(node*) {}
 
 event_structure* process_event(node* np) {
-  event_structure* event = db.events.make();
+  event_structure* event = building().events.make();
   np->hook = event;
   event->tag = tag_of(np);
   struct xref* last_source = nullptr;
@@ -451,7 +451,7 @@ event_structure* process_event(node* np) {
       event->date = date_with_phrase(c);
       break;
     case TAG_PLAC:
-      event->place = db.places.make();
+      event->place = building().places.make();
       event->place->name = c->rest;
       if (settings.modern)
         read_coordinates(event->place, c);
@@ -472,7 +472,7 @@ event_structure* process_event(node* np) {
 // Each CONT line starts a continuation; a CONC line joins the note's text or
 // the continuation before it.
 note_structure* process_note(node* np) {
-  note_structure* note = db.notes.make();
+  note_structure* note = building().notes.make();
   np->hook = note;
   for (node* c = np->children; c && !note->is_html; c = c->siblings) {
     if (c->tag_index < 0 && tag_word(c) == "MIME")
@@ -483,7 +483,7 @@ note_structure* process_note(node* np) {
   continuation* last = nullptr;
   while (line) {
     node* following = next_cont(line->siblings);
-    continuation* cont = db.continuations.make();
+    continuation* cont = building().continuations.make();
     line->hook = cont;
     cont->text = join_conc(line->rest, line->siblings, following);
     append(note->cont, last, cont);
@@ -494,7 +494,7 @@ note_structure* process_note(node* np) {
 
 xref* process_xref(node* np) {
   extract_xref(np);
-  xref* x = db.xrefs.make();
+  xref* x = building().xrefs.make();
   x->id = np->rest;
   if (code_of(np) == TAG_SOUR)
     read_citation(x, np);
@@ -531,7 +531,7 @@ void extract_xref(node* np) {
 name_structure* process_name(node* np) {
   char* text = np->rest;
   size_t n = strlen(text);
-  name_structure* name = db.names.make();
+  name_structure* name = building().names.make();
   bool in_surname = false;
   size_t start = 0, end = 0;
   // Under -u the text is UTF-8, so letters beyond ASCII are capitalised too,
@@ -563,8 +563,8 @@ name_structure* process_name(node* np) {
   }
   name->surname_start = static_cast<int>(start);
   name->surname_end = static_cast<int>(end);
-  name->surname =
-      end - start > 1 ? db.texts.copy(text + start + 1, end - start - 1) : db.texts.copy("", 0);
+  name->surname = end - start > 1 ? building().texts.copy(text + start + 1, end - start - 1)
+                                  : building().texts.copy("", 0);
   return name;
 }
 

@@ -113,7 +113,7 @@ const char* joined_text(const node* np) {
     if (code_of(c) == TAG_CONC || code_of(c) == TAG_CONT)
       text += c->rest;
   }
-  return db.texts.copy(text.data(), text.size());
+  return building().texts.copy(text.data(), text.size());
 }
 
 // ADDR with its CONT lines, then its parts, with ", " between them.
@@ -132,12 +132,12 @@ const char* address_of(const node* np) {
         word == "STAE" || word == "POST" || word == "CTRY")
       add(c->rest);
   }
-  return text.empty() ? nullptr : db.texts.copy(text.data(), text.size());
+  return text.empty() ? nullptr : building().texts.copy(text.data(), text.size());
 }
 
 fact_details& details_of(event_structure* f) {
   if (!f->details)
-    f->details = db.details.make();
+    f->details = building().details.make();
   return *f->details;
 }
 
@@ -187,7 +187,7 @@ uint8_t fact_word_of(std::string_view word) {
 
 void count_not_shown(const node* np) {
   if (settings.modern)
-    ++db.not_shown[std::string(tag_word(np))];
+    ++building().not_shown[std::string(tag_word(np))];
 }
 
 event_structure* process_fact(node* np, event_structure* event, uint8_t word) {
@@ -256,7 +256,7 @@ event_structure* process_name_fact(node* np, const name_structure* name, bool ni
     if (!any)
       return nullptr;
   }
-  event_structure* f = db.events.make();
+  event_structure* f = building().events.make();
   f->word = fact_word_of("NAME");
   struct xref* last_source = nullptr;
   for (node* c = np->children; c; c = c->siblings) {
@@ -286,7 +286,7 @@ event_structure* process_name_fact(node* np, const name_structure* name, bool ni
 }
 
 event_structure* process_association(node* np) {
-  event_structure* f = db.events.make();
+  event_structure* f = building().events.make();
   const bool alias = tag_word(np) == "ALIA";
   f->word = fact_word_of(alias ? "ALIA" : "ASSO");
   struct xref* last_source = nullptr;
@@ -335,7 +335,7 @@ void read_citation(struct xref* x, const node* np) {
     }
   }
   if (d.page || d.quality || d.text || d.date)
-    db.citations.emplace(x, d);
+    building().citations.emplace(x, d);
 }
 
 void read_source_texts(source_record* r, const node* np) {

@@ -50,6 +50,15 @@ void append(T*& head, T*& last, T* item) {
   last = item;
 }
 
+/// Enters the identifier of a record being built: into the tables at once
+/// when it is built into db, else with its share's state, for
+/// join_record_shares to enter.
+void enter_record_id(const char* id, void* value, record_kind kind);
+/// Enters the identifiers the states of the shares hold, in share order,
+/// into db's tables with up to `threads` threads, and holds a report of
+/// each repeated one as index_enter does, in the order of the records.
+void enter_share_ids(const std::vector<database_state*>& shares, int threads);
+
 // Version 7 structures (structures7.cc).
 /// Whether the line's value is "@VOID@", a pointer that names no record.
 bool is_void_pointer(const node* np);
@@ -61,7 +70,7 @@ const char* phrase_of(const node* np);
 const char* date_with_phrase(const node* date);
 /// Set when an event line has an SDATE line under it: its record's events
 /// are then put in date order once all are read.
-extern bool sort_date_seen;
+extern thread_local bool sort_date_seen;
 /// The events, built from the lines of np, and the facts (chained through
 /// next_fact) each put in the order of their SDATE (or, without one, DATE)
 /// lines: the dated among the places they hold, the others where they are.

@@ -1,9 +1,14 @@
 // Cross-reference table: record identifiers to the records that carry them.
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "database.h"
+#include "helpers.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
@@ -48,13 +53,17 @@ size_t slot_of(const std::vector<ientry>& slots, std::string_view id, uint32_t h
   }
 }
 
-void grow(xref_table& table) {
-  std::vector<ientry> slots(table.slots.empty() ? initial_slots : 2 * table.slots.size());
+void resize(xref_table& table, size_t size) {
+  std::vector<ientry> slots(size);
   for (const ientry& e : table.slots) {
     if (e.id)
       slots[slot_of(slots, e.id, e.hash_code)] = e;
   }
   table.slots.swap(slots);
+}
+
+void grow(xref_table& table) {
+  resize(table, table.slots.empty() ? initial_slots : 2 * table.slots.size());
 }
 
 void report_repeated_id(const char* id) {
@@ -91,6 +100,110 @@ int16_t index_enter(const char* id, void* value, record_kind kind) {
   e = {id, value, hash_code, kind};
   table.entries++;
   return 0;
+}
+
+void enter_record_id(const char* id, void* value, record_kind kind) {
+  if (!building_share) {
+    index_enter(id, value, kind);
+    return;
+  }
+  ientry e{id, value, hash_id(id), kind};
+  (kind == record_kind::note ? building_share->share_note_ids : building_share->share_ids)
+      .push_back(e);
+}
+
+namespace {
+
+// A repeated identifier: its place among the identifiers entered, and itself.
+using repeat = std::pair<size_t, const char*>;
+
+// Enters the entries of the lists, in turn, into the table, or finds them
+// repeated there (listing those in *repeats when it is set). The slots are
+// cut into one range a thread; each thread enters the entries whose first
+// slot lies in its range, in list order, as long as they find their place
+// in the range. All entries of one id start at one slot, so they meet in
+// the same thread in their order. Those that would run past the end of
+// their range are entered after, in turn, in the usual way.
+void enter_in_shares(xref_table& table, const std::vector<const std::vector<ientry>*>& lists,
+                     int threads, std::vector<repeat>* repeats) {
+  size_t count = 0;
+  for (const std::vector<ientry>* list : lists)
+    count += list->size();
+  if (count == 0)
+    return;
+  size_t size = std::max(table.slots.size(), initial_slots);
+  while (4 * (table.entries + count + 1) > 3 * size)
+    size *= 2;
+  if (size != table.slots.size())
+    resize(table, size);
+  std::vector<ientry>& slots = table.slots;
+  const int parts = share_count(count, threads);
+  std::vector<std::vector<std::pair<size_t, ientry>>> left_over(static_cast<size_t>(parts));
+  std::vector<std::vector<repeat>> found(static_cast<size_t>(parts));
+  std::vector<size_t> entered(static_cast<size_t>(parts));
+  run_in_shares(size, parts, [&](int part, size_t begin, size_t end) {
+    auto p = static_cast<size_t>(part);
+    size_t place = 0;
+    for (const std::vector<ientry>* list : lists) {
+      for (const ientry& e : *list) {
+        const size_t first = bucket_of(e.hash_code, size);
+        if (first >= begin && first < end) {
+          size_t i = first;
+          for (; i < end; ++i) {
+            ientry& slot = slots[i];
+            if (!slot.id) {
+              slot = e;
+              ++entered[p];
+              break;
+            }
+            if (slot.hash_code == e.hash_code && is_id(slot, e.id)) {
+              if (repeats)
+                found[p].emplace_back(place, e.id);
+              break;
+            }
+          }
+          if (i == end)
+            left_over[p].emplace_back(place, e);
+        }
+        ++place;
+      }
+    }
+  });
+  for (size_t p = 0; p < left_over.size(); ++p) {
+    table.entries += entered[p];
+    for (const auto& [place, e] : left_over[p]) {
+      ientry& slot = slots[slot_of(slots, e.id, e.hash_code)];
+      if (!slot.id) {
+        slot = e;
+        ++table.entries;
+      } else if (repeats) {
+        found[p].emplace_back(place, e.id);
+      }
+    }
+    if (repeats)
+      repeats->insert(repeats->end(), found[p].begin(), found[p].end());
+  }
+}
+
+}  // namespace
+
+void enter_share_ids(const std::vector<database_state*>& shares, int threads) {
+  std::vector<const std::vector<ientry>*> ids, note_ids;
+  for (const database_state* s : shares) {
+    ids.push_back(&s->share_ids);
+    note_ids.push_back(&s->share_note_ids);
+  }
+  std::vector<repeat> repeats;
+  enter_in_shares(db.hashtab, ids, threads, &repeats);
+  // A repeated NOTE id is not reported; the first still wins.
+  enter_in_shares(db.note_table, note_ids, threads, nullptr);
+  std::ranges::sort(repeats);
+  for (const repeat& r : repeats)
+    report_repeated_id(r.second);
+  for (database_state* s : shares) {
+    s->share_ids = {};
+    s->share_note_ids = {};
+  }
 }
 
 void* index_find(std::string_view id, record_kind kind) {

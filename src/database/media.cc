@@ -22,7 +22,7 @@ long crop_side(const char* text) {
 }
 
 media_crop* process_crop(const node* np) {
-  media_crop* crop = db.media_crops.make();
+  media_crop* crop = building().media_crops.make();
   for (const node* c = np->children; c; c = c->siblings) {
     std::string_view w = tag_word(c);
     if (w == "TOP")
@@ -44,7 +44,7 @@ void read_object_lines(media_object* object, const node* np) {
   for (const node* c = np->children; c; c = c->siblings) {
     std::string_view w = tag_word(c);
     if (w == "FILE" && *c->rest) {
-      media_file* f = db.media_files.make();
+      media_file* f = building().media_files.make();
       f->path = c->rest;
       for (const node* g = c->children; g; g = g->siblings) {
         std::string_view v = tag_word(g);
@@ -63,8 +63,8 @@ void read_object_lines(media_object* object, const node* np) {
 }
 
 media_object* new_object(const node* np) {
-  media_object* object = db.media_objects.make();
-  db.all_media.push_back(object);
+  media_object* object = building().media_objects.make();
+  building().all_media.push_back(object);
   read_object_lines(object, np);
   return object;
 }
@@ -75,17 +75,17 @@ void process_media_record(node* np) {
   media_object* object = new_object(np);
   object->xref = xref_of(np);
   if (object->xref)
-    index_enter(object->xref, object, record_kind::media);
+    enter_record_id(object->xref, object, record_kind::media);
 }
 
 media_link* process_media_link(node* np) {
   if (is_void_pointer(np))
     return nullptr;
-  media_link* link = db.media_links.make();
-  db.all_media_links.push_back(link);
+  media_link* link = building().media_links.make();
+  building().all_media_links.push_back(link);
   std::string_view text = np->rest;
   if (text.size() >= 3 && text.front() == '@' && text.find('@', 1) == text.size() - 1) {
-    link->id = db.texts.copy(text.data() + 1, text.size() - 2);
+    link->id = building().texts.copy(text.data() + 1, text.size() - 2);
   } else {
     link->object = new_object(np);
   }

@@ -430,7 +430,7 @@ void take_privacy_lines(const node* np) {
   privacy_lines lines = read_lines(np);
   if (lines.restriction || lines.cremated || !lines.restricted_events.empty() ||
       lines.title_restricted)
-    db.lines_for_privacy.push_back(std::move(lines));
+    building().lines_for_privacy.push_back(std::move(lines));
 }
 
 std::vector<private_person> apply_privacy() {

@@ -13,7 +13,7 @@
 
 namespace treeweft {
 
-bool sort_date_seen = false;
+thread_local bool sort_date_seen = false;
 
 bool is_void_pointer(const node* np) {
   return std::strcmp(np->rest, "@VOID@") == 0;
@@ -34,7 +34,7 @@ const char* date_with_phrase(const node* date) {
   std::string joined = *date->rest ? std::string(date->rest) + " (" : "(";
   joined += phrase;
   joined += ")";
-  return db.texts.copy(joined.data(), joined.size());
+  return building().texts.copy(joined.data(), joined.size());
 }
 
 namespace {
@@ -85,7 +85,7 @@ void order_by_sort_dates(event_structure*& events, event_structure*& facts, node
 }
 
 external_id* process_external_id(node* np) {
-  external_id* x = db.external_ids.make();
+  external_id* x = building().external_ids.make();
   x->id = np->rest;
   for (node* c = np->children; c; c = c->siblings) {
     if (code_of(c) == TAG_TYPE)
@@ -107,7 +107,8 @@ void process_extension_schema(node* head) {
         continue;
       size_t uri = text.find_first_not_of(' ', blank);
       if (uri != std::string_view::npos)
-        db.extension_uris[std::string(text.substr(0, blank))] = std::string(text.substr(uri));
+        building().extension_uris[std::string(text.substr(0, blank))] =
+            std::string(text.substr(uri));
     }
   }
 }

@@ -2,38 +2,58 @@
 // buffers can go: a record keeps its names, dates, places and notes, well
 // under half of the bytes of its lines.
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
 #include "database.h"
 #include "gedcom.h"
+#include "work_shares.h"
 
 namespace treeweft {
 
 namespace {
 
-// Copies each text that lies in an input's buffer into the database's
-// arena. A text already moved (a note's lines shared by several notes) or
-// made apart from the inputs stays where it is.
+// The inputs' buffers, [start, end), by start.
+using buffer_list = std::vector<std::pair<const char*, const char*>>;
+
+// Copies each text that lies in an input's buffer into its arena. A text
+// already moved (a note's lines shared by several notes) or made apart
+// from the inputs stays where it is.
 class text_mover {
  public:
-  text_mover() {
-    for (const input_text& in : reader.inputs)
-      buffers_.emplace_back(in.bytes.data(), in.bytes.data() + in.bytes.size());
-    std::ranges::sort(buffers_);
-  }
+  // shared: other movers work at once, on records whose notes may share
+  // their lines with the notes of this one's.
+  text_mover(const buffer_list& buffers, text_arena& texts, bool shared)
+      : buffers_(buffers), texts_(texts), shared_(shared) {}
 
   template <typename C>
   void move(C*& text) {
     if (text && in_buffers(text))
-      text = db.texts.copy(text);
+      text = texts_.copy(text);
+  }
+
+  // A note naming a NOTE record shares that record's lines, so one line may
+  // be reached from records that other movers move: it is moved once,
+  // whichever mover comes first, and the others find it moved.
+  void move_shared(const char*& text) {
+    if (!shared_) {
+      move(text);
+      return;
+    }
+    std::atomic_ref<const char*> line(text);
+    const char* before = line.load(std::memory_order_acquire);
+    if (!before || !in_buffers(before))
+      return;
+    // A mover that loses the race leaves its copy unused.
+    line.compare_exchange_strong(before, texts_.copy(before), std::memory_order_acq_rel);
   }
 
   void move_notes(note_structure* note) {
     for (; note; note = note->next) {
       move(note->text);
       for (continuation* c = note->cont; c; c = c->next)
-        move(c->text);
+        move_shared(c->text);
     }
   }
 
@@ -75,7 +95,9 @@ class text_mover {
     return after != buffers_.begin() && p < std::prev(after)->second;
   }
 
-  std::vector<std::pair<const char*, const char*>> buffers_;  // [start, end), by start
+  const buffer_list& buffers_;
+  text_arena& texts_;
+  const bool shared_;
 };
 
 void move_individual(text_mover& mover, individual_record* r) {
@@ -122,24 +144,53 @@ void move_source(text_mover& mover, source_record* s) {
 
 }  // namespace
 
-void keep_texts_only() {
-  text_mover mover;
-  for (individual_record* r : db.all_individuals)
-    move_individual(mover, r);
-  for (family_record* f : db.all_families)
-    move_family(mover, f);
+void keep_texts_only(int threads) {
+  buffer_list buffers;
+  for (const input_text& in : reader.inputs)
+    buffers.emplace_back(in.bytes.data(), in.bytes.data() + in.bytes.size());
+  std::ranges::sort(buffers);
+  // Each share copies into an arena of its own, which the database keeps.
+  const std::vector<individual_record*>& people = db.all_individuals;
+  const int shares = share_count(people.size(), threads);
+  const size_t first_arena = db.kept_texts.size();
+  db.kept_texts.resize(first_arena + static_cast<size_t>(shares));
+  auto mover_of = [&](int share) {
+    return text_mover(buffers, db.kept_texts[first_arena + static_cast<size_t>(share)], shares > 1);
+  };
+  run_in_shares(people.size(), shares, [&](int share, size_t begin, size_t end) {
+    text_mover mover = mover_of(share);
+    for (size_t i = begin; i < end; ++i)
+      move_individual(mover, people[i]);
+  });
+  const std::vector<family_record*>& families = db.all_families;
+  run_in_shares(families.size(), std::min(shares, share_count(families.size(), threads)),
+                [&](int share, size_t begin, size_t end) {
+                  text_mover mover = mover_of(share);
+                  for (size_t i = begin; i < end; ++i)
+                    move_family(mover, families[i]);
+                });
+  // Citations in shares of their buckets.
+  auto& citations = db.citations;
+  run_in_shares(citations.bucket_count(), std::min(shares, share_count(citations.size(), threads)),
+                [&](int share, size_t begin, size_t end) {
+                  text_mover mover = mover_of(share);
+                  for (size_t b = begin; b < end; ++b) {
+                    for (auto it = citations.begin(b); it != citations.end(b); ++it) {
+                      citation_detail& detail = it->second;
+                      mover.move(detail.page);
+                      mover.move(detail.text);
+                      mover.move(detail.date);
+                      mover.move(detail.quality);
+                    }
+                  }
+                });
+  text_mover mover = mover_of(0);
   for (source_record* s : db.all_sources)
     move_source(mover, s);
   for (repository_record* r : db.all_repositories) {
     mover.move(r->xref);
     mover.move(r->name);
     mover.move(r->address);
-  }
-  for (auto& [citation, detail] : db.citations) {
-    mover.move(detail.page);
-    mover.move(detail.text);
-    mover.move(detail.date);
-    mover.move(detail.quality);
   }
   for (media_object* m : db.all_media) {
     mover.move(m->title);

@@ -198,14 +198,22 @@ void read_input(FILE* f, const char* name) {
     settings.convert_to_utf8 = 1;
     declare_utf8_in_builtin_templates();
   }
-  read_loaded_records(in);
+  // A large input is read in shares, each built by a thread of its own.
+  const std::vector<size_t> starts = record_share_starts(in, settings.threads);
+  if (starts.size() == 1) {
+    read_loaded_records(in);
+    return;
+  }
+  begin_record_shares(static_cast<int>(starts.size()));
+  read_loaded_records_in_shares(in, starts, build_in_share);
+  join_record_shares(settings.threads);
 }
 
 void prepare_records() {
   print_held_messages();
   link_references(settings.threads);
   forget_identifiers();
-  keep_texts_only();
+  keep_texts_only(settings.threads);
   // Privacy is decided on the linked records, and name order is taken after
   // it, by the names that the pages show.
   std::vector<private_person> private_people;

@@ -9,6 +9,7 @@
 
 #include "ascii.h"
 #include "gedcom.h"
+#include "line_reading.h"
 
 namespace treeweft {
 
@@ -35,14 +36,54 @@ char* find_line_end(char* p, char* stop) {
   return p;
 }
 
-// Ends the run when the line being read has grown past the limit: an input
-// such as /dev/zero would otherwise take all memory.
-void check_line_length(size_t length) {
-  if (length <= reader.line_limit)
+// Says what is wrong with a line: "name: 12: text" when text starts with
+// ": ", "name: 12 text" otherwise. A share holds it for its turn.
+void report(line_reading& r, long line, const char* text) {
+  if (!r.held) {
+    fprintf(stderr, "%s: %ld%s", reader.current_gedcom, line, text);
     return;
-  fprintf(stderr, "%s: %ld: Line longer than %zu bytes -- reading stopped\n", reader.current_gedcom,
-          reader.current_lineno + 1, reader.line_limit);
-  exit(1);
+  }
+  char number[24];
+  snprintf(number, sizeof number, ": %ld", line);
+  *r.held += reader.current_gedcom;
+  *r.held += number;
+  *r.held += text;
+}
+
+// Ends the run when the line being read has grown past the limit: an input
+// such as /dev/zero would otherwise take all memory. A share holds the
+// report and reads no further; false then.
+bool check_line_length(line_reading& r, size_t length) {
+  if (length <= reader.line_limit)
+    return true;
+  char text[80];
+  snprintf(text, sizeof text, ": Line longer than %zu bytes -- reading stopped\n",
+           reader.line_limit);
+  report(r, r.lineno + 1, text);
+  if (!r.held)
+    exit(1);
+  r.fatal = true;
+  return false;
+}
+
+// The start of the line at *pos, as next_line gives it; null at the end, or
+// when a share's line is too long.
+char* take_line(line_reading& r, char** pos, char* end) {
+  char* start = *pos;
+  if (start == end)
+    return nullptr;
+  char* p = find_line_end(start, end);
+  if (!check_line_length(r, static_cast<size_t>(p - start)))
+    return nullptr;
+  if (p != end) {
+    // CR LF and LF CR are one line end; CR or LF alone is one too.
+    char second = *p == '\n' ? '\r' : '\n';
+    *p++ = '\0';
+    if (p != end && *p == second)
+      ++p;
+  }
+  *pos = p;
+  return start;
 }
 
 char* skip_blanks(char* p) {
@@ -76,23 +117,21 @@ int16_t note_tag_index();
 // Parses the line at buf, which ends in a NUL, writing NULs over its
 // separators. Returns its node, or null (after the report, if any) when the
 // line is blank or malformed.
-node* parse_line(char* buf) {
+node* parse_line(line_reading& r, char* buf) {
   char* p = skip_blanks(buf);
   if (!*p)
     return nullptr;
   int level = 0;
   p = parse_level(p, &level);
   if (!p) {
-    fprintf(stderr, "%s: %ld: Malformed GEDCOM line ignored\n", reader.current_gedcom,
-            reader.current_lineno);
+    report(r, r.lineno, ": Malformed GEDCOM line ignored\n");
     return nullptr;
   }
   char* xref = nullptr;
   if (*p == '@') {
     char* close = std::strchr(p + 1, '@');
     if (!close) {
-      fprintf(stderr, "%s: %ld: Non-terminated cross-reference -- line ignored\n",
-              reader.current_gedcom, reader.current_lineno);
+      report(r, r.lineno, ": Non-terminated cross-reference -- line ignored\n");
       return nullptr;
     }
     *close = '\0';
@@ -101,8 +140,7 @@ node* parse_line(char* buf) {
   }
   p = skip_blanks(p);
   if (!*p) {
-    fprintf(stderr, "%s: %ld: Ignored GEDCOM line with no tag\n", reader.current_gedcom,
-            reader.current_lineno);
+    report(r, r.lineno, ": Ignored GEDCOM line with no tag\n");
     return nullptr;
   }
   char* word = p;
@@ -118,15 +156,14 @@ node* parse_line(char* buf) {
   // The identifier is found again from `rest`; a gap too wide for the node
   // (gigabytes of blanks) cannot be kept, so the line counts as malformed.
   if (xref && static_cast<size_t>(rest - xref) > UINT32_MAX) {
-    fprintf(stderr, "%s: %ld: Malformed GEDCOM line ignored\n", reader.current_gedcom,
-            reader.current_lineno);
+    report(r, r.lineno, ": Malformed GEDCOM line ignored\n");
     return nullptr;
   }
 
   // Only accepted lines take storage, and only their node: the texts stay
   // where they are in the input's buffer.
-  node* n = newnode();
-  n->lineno = static_cast<int32_t>(std::min<long>(reader.current_lineno, INT32_MAX));
+  node* n = r.nodes->make();
+  n->lineno = static_cast<int32_t>(std::min<long>(r.lineno, INT32_MAX));
   n->level = level;
   n->rest = rest;
   n->xref_distance = xref ? static_cast<uint32_t>(rest - xref) : 0;
@@ -143,20 +180,26 @@ node* parse_line(char* buf) {
 
 // Reads lines until one is accepted and returns its node; null at the end of
 // the text, after reporting a read error that cut the input short there.
-node* read_node(char** pos, char* end) {
-  while (char* line = next_line(pos, end)) {
-    ++reader.gedcom_lines;
-    ++reader.current_lineno;
-    if (node* n = parse_line(line))
+node* read_node(line_reading& r, char** pos, char* end) {
+  while (char* line = take_line(r, pos, end)) {
+    ++r.lines;
+    ++r.lineno;
+    if (node* n = parse_line(r, line))
       return n;
   }
+  if (r.fatal || !r.input_end)
+    return nullptr;
   int error = reader.inputs.empty() ? 0 : reader.inputs.back().read_errno;
-  if (error == ENOMEM)
-    out_of_memory();
+  if (error == ENOMEM) {
+    if (!r.held)
+      out_of_memory();
+    *r.held += "Insufficient memory available for processing.\n";
+    r.fatal = true;
+    return nullptr;
+  }
   if (error) {
-    reader.input_failed = true;
-    fprintf(stderr, "%s: %ld: Error reading GEDCOM file\n", reader.current_gedcom,
-            reader.current_lineno);
+    r.input_failed = true;
+    report(r, r.lineno, ": Error reading GEDCOM file\n");
   }
   return nullptr;
 }
@@ -169,16 +212,16 @@ struct open_level {
 
 // The level-0 line n starts a record: the one before it is complete and
 // goes to the handler, and its nodes are reused. Returns n's new place.
-node* start_record(node* n) {
-  if (reader.open_record)
-    reader.on_record(reader.open_record);
+node* start_record(line_reading& r, node* n) {
+  if (r.open_record)
+    reader.on_record(r.open_record);
   node line = *n;
-  reader.nodes.reuse();
-  reader.head.children = nullptr;  // lines before the first record, never read
-  reader.open_record = newnode();
-  *reader.open_record = line;
-  ++reader.records_read;
-  return reader.open_record;
+  r.nodes->reuse();
+  r.head->children = nullptr;  // lines before the first record, never read
+  r.open_record = r.nodes->make();
+  *r.open_record = line;
+  ++r.records;
+  return r.open_record;
 }
 
 // The entry of NOTE in gedcom_tags, found once.
@@ -193,24 +236,21 @@ int16_t note_tag_index() {
 // Levels can rise one at a time to any depth in a hostile file, so the open
 // levels live on an explicit stack rather than on the call stack. The bottom
 // entry is this call's own level; each entry above it is a nested reading.
-node* read_gedcom(char** pos, char* end, node* prev, int level) {
+node* read_lines(line_reading& r, char** pos, char* end, node* prev, int level) {
   std::vector<open_level> open{{prev, level}};
   for (;;) {
-    node* n = read_node(pos, end);
+    node* n = read_node(r, pos, end);
     if (!n) {
-      // Every nested reading reports as it passes the end on.
-      for (size_t i = 1; i < open.size(); ++i) {
-        fprintf(stderr, "%s: %ld GEDCOM file does not end at level 0\n", reader.current_gedcom,
-                reader.current_lineno);
-      }
+      // Every nested reading reports as it passes the end on; a share that
+      // ends before the input does ends at a record.
+      for (size_t i = 1; i < open.size() && r.input_end && !r.fatal; ++i)
+        report(r, r.lineno, " GEDCOM file does not end at level 0\n");
       return nullptr;
     }
     open_level* top = &open.back();
     if (n->level > top->level) {
-      if (static_cast<long long>(n->level) - top->level > 1) {
-        fprintf(stderr, "%s: %ld: Level number increased by more than one\n", reader.current_gedcom,
-                reader.current_lineno);
-      }
+      if (static_cast<long long>(n->level) - top->level > 1)
+        report(r, r.lineno, ": Level number increased by more than one\n");
       top->prev->children = n;
       open.push_back({n, n->level});
       continue;
@@ -226,12 +266,54 @@ node* read_gedcom(char** pos, char* end, node* prev, int level) {
       top = &open.back();
     }
     if (reader.on_record && open.size() == 1 && level == 0) {
-      top->prev = start_record(n);
+      top->prev = start_record(r, n);
       continue;
     }
     top->prev->siblings = n;
     top->prev = n;
   }
+}
+
+long count_lines(const char* p, const char* end) {
+  long lines = 0;
+  while (p != end) {
+    p = find_line_end(const_cast<char*>(p), const_cast<char*>(end));
+    ++lines;
+    if (p != end) {
+      char second = *p == '\n' ? '\r' : '\n';
+      ++p;
+      if (p != end && *p == second)
+        ++p;
+    }
+  }
+  return lines;
+}
+
+namespace {
+
+// A reading on the reader's own state, which it takes back at the end.
+struct whole_input_reading {
+  line_reading r;
+  whole_input_reading() {
+    r.lineno = reader.current_lineno;
+    r.nodes = &reader.nodes;
+    r.head = &reader.head;
+    r.open_record = reader.open_record;
+  }
+  ~whole_input_reading() {
+    reader.current_lineno = r.lineno;
+    reader.gedcom_lines += r.lines;
+    reader.records_read += r.records;
+    reader.open_record = r.open_record;
+    reader.input_failed = reader.input_failed || r.input_failed;
+  }
+};
+
+}  // namespace
+
+node* read_gedcom(char** pos, char* end, node* prev, int level) {
+  whole_input_reading whole;
+  return read_lines(whole.r, pos, end, prev, level);
 }
 
 void read_gedcom_input(FILE* f, node* prev) {
@@ -259,20 +341,9 @@ void end_of_input() {
 }
 
 char* next_line(char** pos, char* end) {
-  char* start = *pos;
-  if (start == end)
-    return nullptr;
-  char* p = find_line_end(start, end);
-  check_line_length(static_cast<size_t>(p - start));
-  if (p != end) {
-    // CR LF and LF CR are one line end; CR or LF alone is one too.
-    char second = *p == '\n' ? '\r' : '\n';
-    *p++ = '\0';
-    if (p != end && *p == second)
-      ++p;
-  }
-  *pos = p;
-  return start;
+  line_reading r;
+  r.lineno = reader.current_lineno;
+  return take_line(r, pos, end);
 }
 
 std::string_view tag_word(const node* np) {

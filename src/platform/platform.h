@@ -57,6 +57,10 @@ const char* end_of_input_keys();
 /// A number that no other running process has.
 unsigned long process_number();
 
+/// Gives the memory that the process has freed back to the system where the
+/// allocator keeps it: memory freed by other threads stays with them.
+void give_back_free_memory();
+
 /// The processors in this process's CPU mask (sched_getaffinity), or the
 /// online ones where there is no mask; 0 when not known.
 int processors_in_cpu_mask();

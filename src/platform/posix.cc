@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -49,6 +53,12 @@ const char* end_of_input_keys() {
 
 unsigned long process_number() {
   return static_cast<unsigned long>(getpid());
+}
+
+void give_back_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 int processors_in_cpu_mask() {

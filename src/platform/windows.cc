@@ -282,6 +282,8 @@ unsigned long process_number() {
   return GetCurrentProcessId();
 }
 
+void give_back_free_memory() {}
+
 int processors_in_cpu_mask() {
   DWORD_PTR process = 0, system = 0;
   if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system))

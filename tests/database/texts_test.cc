@@ -61,5 +61,40 @@ TEST_F(KeepTextsTest, EveryKeptTextOutlivesTheInput) {
   EXPECT_EQ(lines_of(f->notes->cont), "second|");
 }
 
+// Moved by several threads, the records keep their texts too, and the lines
+// of a NOTE record that the notes of many people name, in every share, are
+// moved once and read the same from each of them.
+TEST_F(KeepTextsTest, TextsMovedInSharesOutliveTheInput) {
+  std::string text = "0 @N1@ NOTE shared\n1 CONT second\n1 CONT third\n";
+  constexpr int people = 20000;
+  for (int i = 0; i < people; ++i) {
+    const std::string n = std::to_string(i);
+    text += "0 @I" + n + "@ INDI\n1 NAME P" + n + " /Q" + n + "/\n1 BIRT\n2 DATE " + n +
+            "\n2 PLAC At " + n + "\n1 NOTE @N1@\n1 NOTE own " + n + "\n2 CONT more " + n +
+            "\n1 FAMS @F" + n + "@\n0 @F" + n + "@ FAM\n1 HUSB @I" + n +
+            "@\n1 NOTE @N1@\n1 MARR\n2 PLAC In " + n + "\n";
+  }
+  testing::load_database(text + "0 TRLR\n");
+  forget_identifiers();
+  keep_texts_only(8);
+  EXPECT_TRUE(reader.inputs.empty());
+  EXPECT_GT(db.kept_texts.size(), 1u);
+  ASSERT_EQ(db.all_individuals.size(), static_cast<size_t>(people));
+  for (const individual_record* r : db.all_individuals) {
+    const std::string n = std::string(r->xref).substr(1);
+    ASSERT_EQ(std::string(r->personal_name->name), "P" + n + "  Q" + n + " ");
+    EXPECT_EQ(std::string(r->events->date), n);
+    EXPECT_EQ(std::string(r->events->place->name), "At " + n);
+    EXPECT_STREQ(r->notes->text, "shared");
+    EXPECT_EQ(lines_of(r->notes->cont), "second|third|");
+    EXPECT_EQ(std::string(r->notes->next->text), "own " + n);
+    EXPECT_EQ(lines_of(r->notes->next->cont), "more " + n + "|");
+    const family_record* f = r->fams->pointer.family;
+    EXPECT_EQ(std::string(f->xref), "F" + n);
+    EXPECT_EQ(lines_of(f->notes->cont), "second|third|");
+    EXPECT_EQ(std::string(f->events->place->name), "In " + n);
+  }
+}
+
 }  // namespace
 }  // namespace treeweft

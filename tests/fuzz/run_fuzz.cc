@@ -17,6 +17,7 @@
 #include "driver.h"
 #include "fuzz_support.h"
 #include "gedcom.h"
+#include "settings.h"
 
 using namespace treeweft;
 namespace fs = std::filesystem;
@@ -79,6 +80,10 @@ void set_options(const std::vector<std::string>& words) {
 void run_once(const uint8_t* data, size_t size, const std::vector<std::string>& words) {
   reset_run_state();
   set_options(words);
+  // With four threads the input is read in shares of a few lines, so that
+  // the cuts between shares meet every kind of line.
+  if (settings.threads > 1)
+    reader.least_share_bytes = 64;
   std::string storage;
   if (FILE* f = fuzz::open_bytes(data, size, storage)) {
     read_input(f, "fuzz.ged");
