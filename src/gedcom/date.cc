@@ -46,8 +46,10 @@ std::string_view span_of(const words& w) {
   return {w.front().data(), static_cast<size_t>(end - w.front().data())};
 }
 
+// The code with its length: dates are read for every chart box and
+// timeline line, and each reading compares a word with every month.
 struct month_code {
-  const char* code;
+  std::string_view code;
   const char* name;
 };
 
