@@ -43,6 +43,8 @@ uint64_t hash_of(std::string_view text);
 /// letters as "~" and hex digits, and a name too long for a file system is
 /// cut and ends in "~~" and a hash of the whole identifier.
 std::string identifier_base_name(const char* id);
+/// True when id itself is its base name, which is the common case.
+bool is_own_base_name(const char* id);
 /// id as written into pages and GENDEX.txt (link fragments, anchors, the
 /// XREF value): id itself when it is plain, else its safe name. Null for a
 /// null id. The text lives until forget_identifier_names.
