@@ -45,12 +45,15 @@ struct person {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: generate_gedcom INDIVIDUALS [SEED]\n");
+    fprintf(stderr, "usage: generate_gedcom INDIVIDUALS [SEED [PICTURE_EVERY]]\n");
     return 1;
   }
   long count = atol(argv[1]);
   if (argc > 2)
     state = strtoull(argv[2], nullptr, 10);
+  // Every so many people (0: none) have a portrait, written as an exporter
+  // on Windows writes it: pNNN.jpg in the folder of bench/media.sh.
+  const long picture_every = argc > 3 ? atol(argv[3]) : 0;
   if (count < 1)
     count = 1;
 
@@ -109,6 +112,11 @@ int main(int argc, char** argv) {
     }
     if (next_random(3) == 0)
       printf("1 SOUR @S1@\n");
+    if (picture_every > 0 && i % picture_every == 0)
+      printf(
+          "1 OBJE\n2 FILE C:\\Users\\Bench\\Pictures\\P%ld.JPG\n3 FORM jpg\n"
+          "3 TITL Portrait of I%ld\n",
+          i, i);
     if (p.famc)
       printf("1 FAMC @F%ld@\n", p.famc);
     if (p.fams)
