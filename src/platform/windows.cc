@@ -22,6 +22,17 @@ namespace treeweft {
 
 namespace {
 
+// What the open handle h, of which info was read, leads to: a device is
+// no regular file.
+file_status status_of_open(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info) {
+  file_status status =
+      status_from(info.dwFileAttributes,
+                  (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  if (status.kind == file_kind::regular && GetFileType(h) != FILE_TYPE_DISK)
+    status.kind = file_kind::other;
+  return status;
+}
+
 UINT console_code_page = 0;
 
 void restore_console_code_page() {
@@ -163,11 +174,7 @@ int open_without_following(const std::string& path, file_status& status) {
     CloseHandle(h);
     return -1;
   }
-  status =
-      status_from(info.dwFileAttributes,
-                  (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  if (status.kind == file_kind::regular && GetFileType(h) != FILE_TYPE_DISK)
-    status.kind = file_kind::other;  // a device
+  status = status_of_open(h, info);
   return descriptor_of(h, _O_RDONLY);
 }
 
@@ -186,11 +193,7 @@ int open_regular_file(const std::string& path, file_status& status) {
     CloseHandle(h);
     return -1;
   }
-  status =
-      status_from(info.dwFileAttributes,
-                  (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  if (status.kind == file_kind::regular && GetFileType(h) != FILE_TYPE_DISK)
-    status.kind = file_kind::other;
+  status = status_of_open(h, info);
   if (status.kind != file_kind::regular) {
     CloseHandle(h);
     return -1;
