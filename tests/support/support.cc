@@ -5,12 +5,14 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "driver.h"
 #include "file_writer.h"
 #include "include_files.h"
 #include "output.h"
 #include "person_cache.h"
+#include "platform.h"
 #include "settings.h"
 #include "stale_files.h"
 
@@ -27,14 +29,57 @@ individual_record* make_individual(const char* xref, int serial) {
   return r;
 }
 
-FILE* stream_of(const std::string& text) {
-  FILE* f = std::tmpfile();
-  if (f && (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)) {
-    std::fclose(f);
-    return nullptr;
+namespace {
+
+// A fresh folder of its own under the system's temporary folder, or "".
+std::string new_temp_folder(const char* prefix) {
+  namespace fs = std::filesystem;
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int tries = 0; tries < 100; ++tries) {
+    fs::path candidate = fs::temp_directory_path() / (prefix + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec))
+      return candidate.string();
   }
-  if (f)
-    std::rewind(f);
+  return "";
+}
+
+// The files behind stream_of, in a folder of this process removed at its
+// end (not at the end of a death test's child, which shares it). std::tmpfile
+// will not do: the Windows C library names its files so that two test
+// programs running side by side can open the same one.
+struct stream_files {
+  std::string folder;
+  unsigned long owner = 0;  // the process that made the folder
+  unsigned long next = 0;
+  ~stream_files() {
+    std::error_code ec;
+    if (!folder.empty() && owner == process_number())
+      std::filesystem::remove_all(folder, ec);
+  }
+} streams;
+
+}  // namespace
+
+FILE* stream_of(const std::string& text) {
+  if (streams.folder.empty()) {
+    streams.folder = new_temp_folder("treeweft-streams-");
+    streams.owner = process_number();
+  }
+  if (streams.folder.empty())
+    return nullptr;
+  const std::string path =
+      (std::filesystem::path(streams.folder) / std::to_string(streams.next++)).string();
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out)
+    return nullptr;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (std::fclose(out) != 0 || !written)
+    return nullptr;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  // Gone at once where an open file can lose its name, else with the folder.
+  std::remove(path.c_str());
   return f;
 }
 
@@ -77,16 +122,9 @@ individual_record* find_individual(const char* xref) {
 }
 
 scoped_temp_dir::scoped_temp_dir() {
-  namespace fs = std::filesystem;
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (;;) {
-    fs::path candidate = fs::temp_directory_path() / ("treeweft-test-" + std::to_string(random()));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate.string();
-      break;
-    }
-  }
+  path_ = new_temp_folder("treeweft-test-");
+  if (path_.empty())
+    throw std::runtime_error("no temporary folder can be made");
   previous_ = std::filesystem::current_path().string();
   std::filesystem::current_path(path_);
 }
