@@ -45,10 +45,11 @@ enum class thumbnail_result {
 /// side at most longest_side, never enlarged, turned as its EXIF orientation
 /// says, in sRGB, transparency laid on white, as JPEG without metadata.
 /// dest's folder must exist (create_output_directory).
-/// A regular file that stands at dest already is kept, unread: dest's name
-/// carries the source's content key (thumbnail_name), so a changed picture
-/// gets a new name. dest counts as a file the run produces (-r) and as one
-/// finished file whether made or kept. Safe to call from several threads at
+/// A regular file that stands at dest already is kept, unread: a caller that
+/// names dest by the source's content key (thumbnail_name) gets a new name
+/// for a changed picture; one that keeps a name removes a stale dest first.
+/// dest counts as a file the run produces (-r) and as one finished file
+/// whether made or kept. Safe to call from several threads at
 /// once; prints nothing but the failure to create or write dest.
 thumbnail_result make_thumbnail(const std::string& source, const std::string& dest,
                                 int longest_side = default_thumbnail_side);
