@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "page_stream.h"
+#include "platform.h"
 
 namespace treeweft {
 
@@ -52,6 +53,9 @@ struct output_file {
   int error = 0;                  // why the file was not made, or the first write that failed
   bool lost = false;              // no new file could be made for it
   bool in_linked_folder = false;  // its folder is reached through a link, not followed
+  bool want_stamp = false;        // the stamp of the file as closed is wanted
+  bool stamped = false;           // stamp holds it
+  file_stamp stamp;
 };
 
 /// Checks, before a page is rendered, that a file can be made under the site

@@ -18,6 +18,7 @@
 #include "arena.h"
 #include "include_files.h"
 #include "interpreter_state.h"
+#include "page_cache.h"
 
 namespace treeweft {
 
@@ -40,6 +41,8 @@ struct page_worker {
   text_arena page_texts;           // page_text's, for the page texts_page
   uint64_t texts_page = ~uint64_t{0};
   std::vector<std::unique_ptr<worker_store>> stores;  // by store_slot
+  unsigned long messages = 0;                         // printed by the thread so far
+  page_watch watch;                                   // of the page being rendered
 };
 
 /// The main thread's worker.

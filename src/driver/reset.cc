@@ -7,6 +7,7 @@
 #include "interpret.h"
 #include "media.h"
 #include "output.h"
+#include "page_cache.h"
 #include "page_worker.h"
 #include "person_cache.h"
 #include "progress.h"
@@ -27,6 +28,7 @@ void reset_run_state() {
   output = output_state{};
   forget_identifier_names();
   forget_produced_files();
+  forget_page_cache();
   forget_person_cache();
   forget_gedzip_media();
   forget_stable_names();

@@ -17,6 +17,7 @@
 #include "gedcom.h"
 #include "modern.h"
 #include "output.h"
+#include "page_cache.h"
 #include "parallel_output.h"
 #include "person_cache.h"
 #include "platform.h"
@@ -189,6 +190,8 @@ void read_input(FILE* f, const char* name) {
   reader.current_gedcom = name;
   reader.current_lineno = 0;
   input_text& in = load_input(f);
+  if (settings.remove_stale)
+    note_input_for_fingerprint(name, in.bytes);
   if (!in.archive_fault.empty()) {
     fprintf(stderr, "%s: not a readable GEDZIP archive (%s)\n", name, in.archive_fault.c_str());
     reader.archive_refused = true;
@@ -280,6 +283,7 @@ void write_output() {
   const int threads = settings.threads;
   // A tree with no people has the few pages that say so, in sequence.
   const bool parallel = threads > 1 && pages_are_independent() && !db.all_individuals.empty();
+  settle_page_cache();
   write_output_files(parallel ? threads : 1);
   if (const long failed = failed_file_count()) {
     // The folder as the command line named it, so that the line reads the
@@ -349,6 +353,8 @@ void run(int argc, char** argv) {
 
   scan_options(argc, argv, program);
   derive_settings();
+  if (settings.remove_stale)
+    note_arguments_for_fingerprint(argc, argv);
   if (settings.print_template)
     print_template(settings.print_template);
   if (settings.export_folder)

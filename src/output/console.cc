@@ -12,6 +12,7 @@ namespace treeweft {
 void console_printf(const char* format, ...) {
   va_list args;
   va_start(args, format);
+  ++this_worker->messages;
   std::string* capture = this_worker->console;
   if (!capture) {
     std::vfprintf(stderr, format, args);

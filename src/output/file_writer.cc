@@ -174,6 +174,13 @@ void close_existing(output_file& f) {
   f.existing = -1;
 }
 
+// Takes the stamp of fd, the file that is to stand under f's name, just
+// before it is closed, when the caller wants it.
+void take_stamp(output_file& f, int fd) {
+  if (f.want_stamp)
+    f.stamped = file_stamp_of(fd, f.stamp);
+}
+
 // Notes that f's file is one the run failed to write.
 void note_failed_file(const output_file& f) {
   std::lock_guard<std::mutex> hold(file_writer.failed_lock);
@@ -211,6 +218,7 @@ write_result failed_write(output_file& f, int error) {
 write_result rename_temporary(output_file& f) {
   const int fd = f.temporary;
   f.temporary = -1;
+  take_stamp(f, fd);
   if (close_file(fd) != 0)
     return failed_write(f, errno);
   if (!replace_file(f.temporary_path, f.target)) {
@@ -230,6 +238,7 @@ write_result name_unnamed(output_file& f) {
   if (link_unnamed(f.temporary, f.target)) {
     const int fd = f.temporary;
     f.temporary = -1;
+    take_stamp(f, fd);
     if (close_file(fd) == 0)
       return write_result::written;
     const int error = errno;
@@ -337,6 +346,7 @@ write_result close_output_file(output_file& f, std::string_view bytes) {
   const finished_file_counter counted;
   if (f.existing >= 0 && f.handed + bytes.size() == f.existing_size &&
       next_bytes_match(f.existing, bytes) && at_end(f.existing)) {
+    take_stamp(f, f.existing);
     close_existing(f);
     return write_result::unchanged;
   }

@@ -12,6 +12,7 @@
 #include "include_files.h"
 #include "modern.h"
 #include "output.h"
+#include "page_cache.h"
 #include "page_stream.h"
 #include "parsed_text.h"
 #include "platform.h"
@@ -241,10 +242,15 @@ void copy_file(const std::string& path, page_stream& out) {
   include_file in = open_include_file(path);
   if (in.not_regular)
     console_printf("Not a regular file: %s\n", path.c_str());
-  if (in.fd < 0)
+  const bool watched = this_worker->watch.on;
+  if (in.fd < 0) {
+    if (watched)
+      note_page_include(path, false, {});
     return;
+  }
   if (in.size > largest_include)
     console_printf("Include file %s cut at 256 MiB\n", path.c_str());
+  sha256 copied;
   for (unsigned long long left = std::min(in.size, largest_include); left > 0;) {
     reserve_page_stream(out, 16384);
     long n =
@@ -252,10 +258,14 @@ void copy_file(const std::string& path, page_stream& out) {
                   static_cast<size_t>(std::min<unsigned long long>(out.capacity - out.size, left)));
     if (n <= 0)
       break;
+    if (watched)
+      copied.add({out.data + out.size, static_cast<size_t>(n)});
     out.size += static_cast<size_t>(n);
     left -= static_cast<unsigned long long>(n);
   }
   close_file(in.fd);
+  if (watched)
+    note_page_include(path, true, copied.finish());
 }
 
 // !INCLUDE name: the named file, copied uninterpreted; each "@" stands for
@@ -274,7 +284,8 @@ void do_include(control_line& c, page_stream& out) {
       return;  // such a file (a picture, further text) shows a private individual
     }
   }
-  if (no_include_file_can_exist(c.pieces, c.memo))
+  const bool none_can_exist = no_include_file_can_exist(c.pieces, c.memo);
+  if (none_can_exist && !this_worker->watch.on)
     return;
   std::string path = c.pieces.front();
   for (size_t i = 1; i < c.pieces.size(); ++i) {
@@ -284,7 +295,11 @@ void do_include(control_line& c, page_stream& out) {
       path += identifier_base_name(r->xref);
     path += c.pieces[i];
   }
-  copy_file(path, out);
+  // A page kept on a later run must find this name missing then too.
+  if (none_can_exist)
+    note_page_include(path, false, {});
+  else
+    copy_file(path, out);
 }
 
 // The name of an include line, from interp.template_ to the line's end.

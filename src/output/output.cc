@@ -8,6 +8,7 @@
 #include "console.h"
 #include "include_files.h"
 #include "interpret.h"
+#include "page_cache.h"
 #include "settings.h"
 #include "sitemap.h"
 #include "stable_names.h"
@@ -40,8 +41,11 @@ void run_index_page(page_stream& out, const char* text, index_node* root) {
 bool write_listing_page(const std::string& path, const char* kind, const char* text,
                         index_node* root, page_stream& out) {
   print_creating(path);
+  if (keep_unchanged_page(path))
+    return true;
   output_file file;
   if (open_output_file(file, path)) {
+    watch_page(file);
     begin_page(out, file);
     run_index_page(out, text, root);
     if (publish_page(file, out))
@@ -81,6 +85,7 @@ bool publish_page(output_file& file, page_stream& out) {
     console_printf("Page %s cut at 256 MiB\n", file.path.c_str());
     note_incomplete_file(file);
   }
+  note_published_page(file, result, !cut && canonical.empty());
   return result != write_result::not_created;
 }
 
@@ -173,11 +178,17 @@ void write_individual_file(std::span<individual_record* const> people, bool begi
     if (!open) {
       if (first)
         print_creating(path);
+      // A file whose first individual is here holds these individuals
+      // alone; one that goes on from earlier ones is rendered.
+      if (first && keep_unchanged_page(path))
+        return;
       if (!open_output_file(file, path)) {
         print_not_created("individual file", file);
         continue;
       }
       open = true;
+      if (first)
+        watch_page(file);
       begin_page(out, file);
       if (!first)
         read_output_file(path, out);

@@ -44,6 +44,9 @@ bool stale_list_wanted() {
 long one_file() {
   return 1;
 }
+long two_files() {
+  return 2;
+}
 long three_files() {
   return 3;
 }
@@ -316,7 +319,7 @@ void plan_ancestors_page(output_plan& out) {
             [](page_stream&) { write_site_file("ancestors.htm", ancestors_page_text()); });
 }
 
-// The list, and the writer's own files beside it.
+// The list, the page cache and the writer's own files beside them.
 void stale_list_names(std::vector<name_pattern>& out) {
   out.push_back(literal_name(".treeweft", name_token::any));
 }
@@ -355,8 +358,8 @@ const output_kind kinds[] = {
      plan_search_data, true},
     {"sitemap (-b)", sitemap_wanted, count_sitemap_files, sitemap_names, no_template, plan_sitemap,
      true},
-    {"list of files (-r)", stale_list_wanted, one_file, stale_list_names, no_template,
-     plan_stale_list, true},
+    {"list of files and page cache (-r)", stale_list_wanted, two_files, stale_list_names,
+     no_template, plan_stale_list, true},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "interpret.h"
 #include "output.h"
 #include "output_kinds.h"
+#include "page_cache.h"
 #include "settings.h"
 #include "site_pages.h"
 
@@ -23,8 +24,11 @@ namespace {
 void write_page(const std::string& path, const char* kind, const char* text, value root,
                 record_type type, const char* to_top, page_stream& out) {
   print_creating(path);
+  if (keep_unchanged_page(path))
+    return;
   output_file file;
   if (open_output_file(file, path)) {
+    watch_page(file);
     begin_page(out, file);
     interp.template_ = text;
     interp.template_start = text;

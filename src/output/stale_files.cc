@@ -12,6 +12,7 @@
 
 #include "file_writer.h"
 #include "gedcom.h"
+#include "page_cache.h"
 #include "platform.h"
 #include "progress.h"
 #include "settings.h"
@@ -205,7 +206,8 @@ void note_produced_folder(const std::string& path) {
 }
 
 bool is_listable_path(std::string_view path) {
-  if (path.empty() || path.find_first_of("\n\r") != path.npos || path == file_list_name)
+  if (path.empty() || path.find_first_of("\n\r") != path.npos || path == file_list_name ||
+      path == page_cache_name)
     return false;
   for (const std::string& part : parts_of(path)) {
     if (part.empty() || part == "." || part == "..")
@@ -250,6 +252,7 @@ void remove_stale_files() {
     std::fputs("No file removed, as an input could not be read\n", stderr);
     file_writer.failed = true;
     count_finished_file();  // the list is done with
+    count_finished_file();  // and the page cache, which is not written
     return;
   }
   std::vector<std::string> listed;
@@ -299,6 +302,7 @@ void remove_stale_files() {
     text += '\n';
   }
   write_output_file(file_list_name, text);
+  write_page_cache();
 }
 
 void forget_produced_files() {

@@ -188,6 +188,30 @@ bool file_identity_of(int fd, file_identity& id);
 /// when there is none.
 bool regular_file_identity(const std::string& path, file_identity& id);
 
+/// What shows that a file has not been touched since it was looked at:
+/// which file it is, its size, and when its bytes and anything about it
+/// (its names, its times) last changed, in nanoseconds. Only the system
+/// sets the second time, so nobody can put it back.
+struct file_stamp {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  uint64_t size = 0;
+  int64_t modified = 0;
+  int64_t changed = 0;
+  friend bool operator==(const file_stamp&, const file_stamp&) = default;
+};
+
+/// The stamp of the open regular file fd.
+bool file_stamp_of(int fd, file_stamp& stamp);
+
+/// The stamp of the regular file at path, a link not followed; false when
+/// there is none.
+bool regular_file_stamp(const std::string& path, file_stamp& stamp);
+
+/// The stamp of the running program's own file, for telling one build from
+/// another: a rebuilt or replaced program is another file, or a changed one.
+bool own_program_stamp(file_stamp& stamp);
+
 /// Removes the file name from the open folder.
 bool remove_file_in(int folder, const std::string& name);
 

@@ -381,6 +381,44 @@ bool regular_file_identity(const std::string& path, file_identity& id) {
   return true;
 }
 
+namespace {
+
+file_stamp stamp_from(const struct stat& st) {
+  file_stamp s;
+  s.volume = static_cast<uint64_t>(st.st_dev);
+  s.index = static_cast<uint64_t>(st.st_ino);
+  s.size = static_cast<uint64_t>(st.st_size);
+  s.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  s.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  return s;
+}
+
+}  // namespace
+
+bool file_stamp_of(int fd, file_stamp& stamp) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  stamp = stamp_from(st);
+  return true;
+}
+
+bool regular_file_stamp(const std::string& path, file_stamp& stamp) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  stamp = stamp_from(st);
+  return true;
+}
+
+bool own_program_stamp(file_stamp& stamp) {
+  struct stat st;
+  if (stat("/proc/self/exe", &st) != 0 || !S_ISREG(st.st_mode))
+    return false;
+  stamp = stamp_from(st);
+  return true;
+}
+
 bool remove_file_in(int folder, const std::string& name) {
   return unlinkat(folder, name.c_str(), 0) == 0;
 }

@@ -12,4 +12,8 @@ namespace treeweft {
 /// as it is without a copy.
 void compose_unicode(std::string& text);
 
+/// Which Unicode library composes, and at which version: a newer one may
+/// compose some text otherwise.
+std::string unicode_library_version();
+
 }  // namespace treeweft

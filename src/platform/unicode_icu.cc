@@ -2,6 +2,7 @@
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
+#include <unicode/uversion.h>
 
 #include "unicode.h"
 
@@ -27,6 +28,14 @@ void compose_unicode(std::string& text) {
   nfc->normalizeUTF8(0, whole, sink, nullptr, status);
   if (U_SUCCESS(status))
     text.swap(composed);
+}
+
+std::string unicode_library_version() {
+  UVersionInfo version;
+  char text[U_MAX_VERSION_STRING_LENGTH];
+  u_getVersion(version);
+  u_versionToString(version, text);
+  return std::string("ICU ") + text;
 }
 
 }  // namespace treeweft

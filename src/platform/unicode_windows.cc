@@ -49,4 +49,17 @@ void compose_unicode(std::string& text) {
   text.swap(out);
 }
 
+std::string unicode_library_version() {
+  // NormalizeString follows the system's Unicode tables.
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  using get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
+  auto rtl_get_version = reinterpret_cast<get_version>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  if (!rtl_get_version || rtl_get_version(&info) != 0)
+    return "Windows";
+  return "Windows " + std::to_string(info.dwMajorVersion) + "." +
+         std::to_string(info.dwMinorVersion) + "." + std::to_string(info.dwBuildNumber);
+}
+
 }  // namespace treeweft

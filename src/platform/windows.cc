@@ -283,6 +283,52 @@ bool file_identity_of(int fd, file_identity& id) {
   return true;
 }
 
+bool file_stamp_of(int fd, file_stamp& stamp) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info) ||
+      status_of_open(h, info).kind != file_kind::regular ||
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+    return false;
+  stamp.volume = info.dwVolumeSerialNumber;
+  stamp.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  stamp.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  // Counts of 100 ns; only their equality matters.
+  stamp.modified = basic.LastWriteTime.QuadPart;
+  stamp.changed = basic.ChangeTime.QuadPart;
+  return true;
+}
+
+bool regular_file_stamp(const std::string& path, file_stamp& stamp) {
+  file_status status;
+  int fd = open_without_following(path, status);
+  if (fd < 0)
+    return false;
+  const bool known = status.kind == file_kind::regular && file_stamp_of(fd, stamp);
+  _close(fd);
+  return known;
+}
+
+bool own_program_stamp(file_stamp& stamp) {
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size())
+    return false;
+  name.resize(length);
+  HANDLE h = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE)
+    return false;
+  const int fd = descriptor_of(h, _O_RDONLY);
+  if (fd < 0)
+    return false;
+  const bool known = file_stamp_of(fd, stamp);
+  _close(fd);
+  return known;
+}
+
 bool regular_file_identity(const std::string& path, file_identity& id) {
   file_status status;
   int fd = open_without_following(path, status);

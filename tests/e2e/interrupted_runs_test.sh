@@ -49,8 +49,12 @@ kill_after() {
   [ "$n" -ge "$lines" ] || fail "$site: the run ended before $lines files"
 }
 
-# Every name under a site, and every byte of its files.
-state_of() { (cd "$1" && find . | LC_ALL=C sort && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r md5sum); }
+# Every name under a site, and every byte of its files but the page cache's,
+# which holds the files' stamps.
+state_of() {
+  (cd "$1" && find . | LC_ALL=C sort &&
+    find . -type f ! -path ./.treeweft-pages -print0 | LC_ALL=C sort -z | xargs -0r md5sum)
+}
 
 # A run without -l killed part way, then a run with -l omit -r: the living
 # people's pages that the killed run wrote are gone, and the folder is the
