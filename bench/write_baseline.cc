@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "write_all.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,16 +29,7 @@ struct page {
 };
 
 bool write_all(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left) {
-    ssize_t n = write(fd, p, left);
-    if (n < 0)
-      return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
+  return ::write_all(fd, bytes.data(), bytes.size());
 }
 
 }  // namespace
