@@ -39,6 +39,10 @@ struct page_batch {
   /// The folder (relative to the output folder) that the batch's files go
   /// into, made before it is written; empty when nothing is to be made.
   std::string folder;
+  /// The folder its files lie in, for an own_folder batch: the threads take
+  /// the batches of one folder spread among those of the others, so that
+  /// few of them make files in one folder at once.
+  std::string lies_in;
   /// Writes the batch's files, rendering each in out.
   std::function<void(page_stream& out)> write;
   /// Of a kind written after the pages: may be written by several threads

@@ -17,7 +17,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "awaited.h"
@@ -56,21 +58,48 @@ struct run_of_work {
   std::atomic<size_t> next{0};
 };
 
+// The batches of their own folders in turns, one of each folder a turn (the
+// folders in the order they first come), so that the batches of one folder
+// (a hash folder's hundreds of family pages, say) are not all taken at once:
+// making a file holds its folder's lock, which threads in one folder queue
+// on.
+std::vector<batch_in_work*> in_turns_of_folders(const std::vector<batch_in_work*>& batches) {
+  std::unordered_map<std::string_view, size_t> folder_of;
+  std::vector<std::vector<batch_in_work*>> of_folder;
+  for (batch_in_work* b : batches) {
+    auto [it, added] = folder_of.try_emplace(b->batch->lies_in, of_folder.size());
+    if (added)
+      of_folder.emplace_back();
+    of_folder[it->second].push_back(b);
+  }
+  std::vector<batch_in_work*> order;
+  order.reserve(batches.size());
+  for (size_t turn = 0; !of_folder.empty(); ++turn) {
+    for (const std::vector<batch_in_work*>& folder : of_folder)
+      order.push_back(folder[turn]);
+    // A folder whose batches are all taken has no more turns.
+    std::erase_if(of_folder, [turn](const auto& folder) { return folder.size() == turn + 1; });
+  }
+  return order;
+}
+
 // The order in which threads take the batches: the large single files
 // first, then the batches of the output folder spread evenly among those of
 // their own folders, so that few threads make files in one folder at once.
 // An index page waits only for pages in its own batch or in batches taken
-// before it, so no thread waits for a batch that none has taken.
+// before it, so no thread waits for a batch that none has taken (the
+// batches of the output folder keep their order).
 void set_take_order(run_of_work& run) {
-  std::vector<batch_in_work*> top, folders;
+  std::vector<batch_in_work*> top, own;
   for (batch_in_work& b : run.batches) {
     if (b.batch->where == page_batch::large_single)
       run.take_order.push_back(&b);
     else if (b.batch->where == page_batch::own_folder)
-      folders.push_back(&b);
+      own.push_back(&b);
     else
       top.push_back(&b);
   }
+  const std::vector<batch_in_work*> folders = in_turns_of_folders(own);
   const size_t total = top.size() + folders.size();
   size_t taken_top = 0, taken_folders = 0;
   for (size_t k = 0; k < total; ++k) {
