@@ -43,6 +43,7 @@ std::string output_path(std::string_view path);
 struct output_file {
   std::string path;    // in the site, as messages name it
   std::string target;  // on disk
+  int folder = -1;     // its folder, held open for the run; -1: reached by path
   int existing = -1;   // the regular file already there, open for comparing
   unsigned long long existing_size = 0;
   unsigned mode = 0;              // that file's permissions, which its replacement keeps (0: none)

@@ -5,9 +5,18 @@
 
 namespace treeweft {
 
-/// Whether the folder of the site path `path` is one this run made: no file
-/// stood there before the run, so a name there needs no look first.
-bool in_made_folder(const std::string& path);
+/// The folder of a site path, as files are made in it.
+struct site_folder {
+  bool real = true;   // reached from the output folder without a link
+  int fd = -1;        // the folder, held open for the run; -1 when not held
+  bool made = false;  // made by this run: no file stood there before the
+                      // run, so a name there needs no look first
+};
+
+/// The folder of the site path `path`; a link on the way is reported. A
+/// file is made relative to a held folder (never closed by the caller:
+/// forget_checked_folders closes them), else by its path.
+site_folder folder_of_site_path(const std::string& path);
 /// Whether the folder of the site path `path` is reached without a link; a
 /// link is reported. A folder that is missing, or cannot be looked at, is
 /// left to the file's creation to report.

@@ -124,7 +124,8 @@ bool is_unsupported(int error) {
 bool create_unnamed(output_file& f) {
   if (!file_writer.unnamed_files.load(std::memory_order_relaxed))
     return false;
-  f.temporary = create_unnamed_file(folder_of(f.target));
+  f.temporary =
+      f.folder >= 0 ? create_unnamed_file_in(f.folder) : create_unnamed_file(folder_of(f.target));
   if (f.temporary >= 0)
     return true;
   if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -136,15 +137,21 @@ bool create_unnamed(output_file& f) {
 // follows or replaces what stands there (EEXIST). The file is named through
 // its descriptor, else through /proc when the system allows only that; when
 // neither works, unnamed files are given up for the rest of the run.
-bool link_unnamed(int fd, const std::string& path) {
+// With a held folder (folder >= 0) the name is path's last part in it.
+bool link_unnamed(int fd, int folder, const std::string& path) {
+  auto link = [&](bool by_descriptor) {
+    if (folder < 0)
+      return link_unnamed_file(fd, path, by_descriptor);
+    return link_unnamed_file_in(fd, folder, path.substr(path.rfind('/') + 1), by_descriptor);
+  };
   if (file_writer.link_by_descriptor.load(std::memory_order_relaxed)) {
-    if (link_unnamed_file(fd, path, true))
+    if (link(true))
       return true;
     if (errno == EEXIST || !is_unsupported(errno))
       return false;
     file_writer.link_by_descriptor = false;
   }
-  if (link_unnamed_file(fd, path, false))
+  if (link(false))
     return true;
   int error = errno;
   if (error != EEXIST && is_unsupported(error))
@@ -235,7 +242,7 @@ write_result rename_temporary(output_file& f) {
 // with a temporary name and renamed over it, as a temporary file would be;
 // where it cannot be named at all, its bytes are copied to a temporary file.
 write_result name_unnamed(output_file& f) {
-  if (link_unnamed(f.temporary, f.target)) {
+  if (link_unnamed(f.temporary, f.folder, f.target)) {
     const int fd = f.temporary;
     f.temporary = -1;
     take_stamp(f, fd);
@@ -248,7 +255,8 @@ write_result name_unnamed(output_file& f) {
   // Each temporary name that is taken fails with EEXIST too.
   for (int attempt = 0; errno == EEXIST && attempt < 100; ++attempt) {
     keep_temporary_name(f, temporary_beside(f.target));
-    if (link_unnamed(f.temporary, f.temporary_path))
+    // By path, as the temporary name is renamed and removed.
+    if (link_unnamed(f.temporary, -1, f.temporary_path))
       return rename_temporary(f);
     const int error = errno;
     forget_temporary_name(f);
@@ -306,14 +314,18 @@ bool open_output_file(output_file& f, const std::string& path) {
   f = output_file{};
   f.path = path;
   f.target = output_path(path);
-  if (!folder_is_real(path)) {
+  const site_folder folder = folder_of_site_path(path);
+  if (!folder.real) {
     f.in_linked_folder = true;
     not_created(f, ELOOP);
     count_finished_file();
     return false;
   }
+  f.folder = folder.fd;
   file_status st;
-  int fd = in_made_folder(path) ? -1 : open_without_following(f.target, st);
+  int fd = folder.made     ? -1
+           : f.folder >= 0 ? open_file_in(f.folder, path.substr(path.rfind('/') + 1), st)
+                           : open_without_following(f.target, st);
   if (fd >= 0 && st.kind == file_kind::regular) {
     f.existing = fd;
     f.existing_size = st.size;

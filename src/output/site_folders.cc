@@ -7,7 +7,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "console.h"
 #include "file_writer.h"
@@ -19,12 +21,7 @@ namespace treeweft {
 
 namespace {
 
-// The folders of the site that are known to be real folders, reached
-// from the output folder without a link: the last one this thread
-// checked (kept in its worker), and the links already reported.
-struct checked_folder {
-  std::string folder;
-};
+// The links already reported.
 std::mutex reported_links_lock;
 std::set<std::string> reported_links;
 
@@ -42,13 +39,69 @@ void report_link(const std::string& link) {
 // The folders of the site that this run made, by site path: no file stood in
 // one of them before the run, so a name there is made without a look at what
 // stands under it first (the unnamed file's link still refuses one that
-// came to stand there). Each thread keeps its last answer in its worker.
+// came to stand there).
 std::mutex made_folders_lock;
 std::set<std::string> made_folders;
-struct made_folder_answer {
+
+bool is_made_folder(const std::string& folder) {
+  std::lock_guard<std::mutex> hold(made_folders_lock);
+  return made_folders.count(folder) != 0;
+}
+
+// The folders of the site that files are made in, held open for the run by
+// site path ("" for the output folder): each was opened part by part from
+// the output folder, never through a link, and a file is then made relative
+// to it. A file thus costs no walk of its path, and no link that comes to
+// stand on the way later leads it anywhere else.
+struct held_folders_state {
+  std::shared_mutex lock;
+  std::unordered_map<std::string, site_folder> folders;
+  size_t most = 0;  // how many may be held; known once one is
+  bool knows_most = false;
+};
+held_folders_state held;
+
+// The held folder `folder`, if it is held.
+bool find_held(const std::string& folder, site_folder& found) {
+  std::shared_lock<std::shared_mutex> hold(held.lock);
+  auto it = held.folders.find(folder);
+  if (it == held.folders.end())
+    return false;
+  found = it->second;
+  return true;
+}
+
+// Holds the open folder fd as the site's folder `folder`, or closes it where
+// another thread holds that folder already or no more may be held. What is
+// held for the folder then, with fd -1 when nothing is.
+site_folder hold_folder(const std::string& folder, int fd) {
+  site_folder f;
+  f.made = !folder.empty() && is_made_folder(folder);
+  {
+    std::unique_lock<std::shared_mutex> hold(held.lock);
+    if (!held.knows_most) {
+      held.most = folders_to_hold_open();
+      held.knows_most = true;
+    }
+    auto it = held.folders.find(folder);
+    if (it != held.folders.end()) {
+      f = it->second;
+    } else if (held.folders.size() < held.most) {
+      f.fd = fd;
+      held.folders.emplace(folder, f);
+      return f;
+    }
+  }
+  close_folder(fd);
+  return f;
+}
+
+// The last answer of this thread, kept in its worker: a file is mostly in
+// the folder of the file before.
+struct last_site_folder {
   bool known = false;
   std::string folder;
-  bool made = false;
+  site_folder answer;
 };
 
 // Why the folders that could not be made were not, by site path: the
@@ -85,41 +138,35 @@ int open_site_folder(const std::string& folder, bool make, std::string& link) {
 
 }  // namespace
 
-// Whether the folder of the site path `path` is one this run made.
-bool in_made_folder(const std::string& path) {
+// A folder that is missing, or cannot be looked at, is left to the file's
+// creation to report, and looked at again for the next file.
+site_folder folder_of_site_path(const std::string& path) {
   const size_t slash = path.rfind('/');
-  if (slash == path.npos)
-    return false;
-  made_folder_answer& last = for_this_run<made_folder_answer>();
-  if (!last.known || path.compare(0, slash, last.folder) != 0 || last.folder.size() != slash) {
-    last.known = true;
-    last.folder.assign(path, 0, slash);
-    std::lock_guard<std::mutex> hold(made_folders_lock);
-    last.made = made_folders.count(last.folder) != 0;
+  const size_t length = slash == path.npos ? 0 : slash;
+  last_site_folder& last = for_this_run<last_site_folder>();
+  if (last.known && last.folder.size() == length && path.compare(0, length, last.folder) == 0)
+    return last.answer;
+  std::string folder = path.substr(0, length);
+  site_folder found;
+  if (!find_held(folder, found)) {
+    std::string link;
+    int fd = open_site_folder(folder, false, link);
+    if (!link.empty()) {
+      report_link(link);
+      return {false, -1, false};
+    }
+    if (fd < 0)
+      return {true, -1, !folder.empty() && is_made_folder(folder)};
+    found = hold_folder(folder, fd);
   }
-  return last.made;
+  last.known = true;
+  last.folder = std::move(folder);
+  last.answer = found;
+  return found;
 }
 
-// Whether the folder of the site path `path` is reached without a link; a
-// link is reported. A folder that is missing, or cannot be looked at, is
-// left to the file's creation to report.
 bool folder_is_real(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == path.npos)
-    return true;
-  const std::string folder = path.substr(0, slash);
-  std::string& checked = for_this_run<checked_folder>().folder;
-  if (folder == checked)
-    return true;
-  std::string link;
-  int fd = open_site_folder(folder, false, link);
-  if (fd >= 0) {
-    close_folder(fd);
-    checked = folder;
-  }
-  if (!link.empty())
-    report_link(link);
-  return link.empty();
+  return folder_of_site_path(path).real;
 }
 
 // The reason a file at the site path `path` could not be created, `error`
@@ -142,7 +189,7 @@ void create_output_directory(const std::string& path) {
   std::string link;
   int fd = open_site_folder(path, true, link);
   if (fd >= 0)
-    close_folder(fd);
+    hold_folder(path, fd);
   if (!link.empty())
     report_link(link);
 }
@@ -173,6 +220,13 @@ void release_output_folder() {
 }
 
 void forget_checked_folders() {
+  {
+    std::unique_lock<std::shared_mutex> hold(held.lock);
+    for (const auto& [folder, f] : held.folders)
+      close_folder(f.fd);
+    held.folders.clear();
+    held.knows_most = false;  // the next run asks again
+  }
   {
     std::lock_guard<std::mutex> hold(unmade_folders_lock);
     unmade_folders.clear();

@@ -116,6 +116,16 @@ int create_unnamed_file(const std::string& folder);
 /// through the system's view of open files.
 bool link_unnamed_file(int fd, const std::string& path, bool by_descriptor);
 
+/// create_unnamed_file in the open folder `folder`.
+int create_unnamed_file_in(int folder);
+
+/// link_unnamed_file under the name `name` of the open folder `folder`.
+bool link_unnamed_file_in(int fd, int folder, const std::string& name, bool by_descriptor);
+
+/// How many folders a run may hold open for the files it makes in them, beside
+/// the files and folders it opens for a moment; 0 where none are held.
+size_t folders_to_hold_open();
+
 /// Reads at most n bytes; the count, 0 at the end, -1 on an error.
 long read_some(int fd, char* buffer, size_t n);
 

@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -244,6 +246,26 @@ bool link_unnamed_file(int fd, const std::string& path, bool by_descriptor) {
     return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
   std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+int create_unnamed_file_in(int folder) {
+  return openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+}
+
+bool link_unnamed_file_in(int fd, int folder, const std::string& name, bool by_descriptor) {
+  if (by_descriptor)
+    return linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+  std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
+  return linkat(AT_FDCWD, proc_path.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+// Half of what the process may open, so that the threads' own files and
+// folders, and a program's beside them, always find room.
+size_t folders_to_hold_open() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+    return 512;
+  return static_cast<size_t>(std::min<rlim_t>(limit.rlim_cur / 2, 8192));
 }
 
 long read_some(int fd, char* buffer, size_t n) {

@@ -223,6 +223,21 @@ bool link_unnamed_file(int, const std::string&, bool) {
   return false;
 }
 
+int create_unnamed_file_in(int) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+bool link_unnamed_file_in(int, int, const std::string&, bool) {
+  errno = ENOSYS;
+  return false;
+}
+
+// Folders here are paths kept in a table, so a held one saves nothing.
+size_t folders_to_hold_open() {
+  return 0;
+}
+
 long read_some(int fd, char* buffer, size_t n) {
   return _read(fd, buffer, static_cast<unsigned>(std::min<size_t>(n, INT_MAX)));
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "page_stream.h"
 #include "platform.h"
@@ -411,6 +412,68 @@ TEST_F(FileWriter, NameInAFolderOfTheRunIsTakenWithoutALook) {
       EXPECT_EQ(write_output_file("made/page.htm", page), write_result::unchanged);
     }
   }
+}
+
+// A new file is made unnamed in the folder that was checked, held open: a
+// link that comes to stand in the folder's place during the run leads no
+// file anywhere else. (A temporary name, where the system has no unnamed
+// files, is made by its path.)
+TEST_F(FileWriter, FolderReplacedByALinkDuringTheRunLeadsNoFileElsewhere) {
+  for (new_file_method method : {unnamed_by_descriptor, unnamed_through_proc}) {
+    SCOPED_TRACE(method_names[method]);
+    reset_all();
+    use_new_file_method(method);
+    for (const char* name : {"made", "moved", "elsewhere"})
+      fs::remove_all(name);
+    create_output_directory("made");
+    EXPECT_EQ(write_output_file("made/a.htm", "a"), write_result::written);
+    fs::rename("made", "moved");
+    fs::create_directory("elsewhere");
+    fs::create_symlink("elsewhere", "made");
+    write_output_file("made/b.htm", "b");
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+    EXPECT_EQ(read_file("moved/a.htm"), "a");
+  }
+}
+
+// Where the process may open few files, only so many folders are held; the
+// files of the others are made by their paths, and every file is made.
+TEST_F(FileWriter, FoldersBeyondThoseHeldAreReachedByPath) {
+  auto open_files = [] {
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+      ++n;
+    return n;
+  };
+  const int open_before = open_files();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit few = before;
+  few.rlim_cur = static_cast<rlim_t>(open_before + 64);  // about 34 folders held
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  reset_all();
+  std::vector<std::string> pages;
+  for (int i = 0; i < 100; ++i) {
+    const std::string folder = "f" + std::to_string(i);
+    create_output_directory(folder);
+    pages.push_back(folder + "/page.htm");
+  }
+  for (const std::string& page : pages)
+    EXPECT_EQ(write_output_file(page, page), write_result::written);
+  // A second run finds each file there, in a held folder or not.
+  reset_all();
+  for (const std::string& page : pages) {
+    create_output_directory(page.substr(0, page.find('/')));
+    EXPECT_EQ(write_output_file(page, page), write_result::unchanged);
+  }
+  const int held = open_files() - open_before;
+  setrlimit(RLIMIT_NOFILE, &before);
+  for (const std::string& page : pages)
+    EXPECT_EQ(read_file(page), page);
+  EXPECT_GT(held, 0);
+  EXPECT_LE(held, (open_before + 64) / 2);
+  EXPECT_FALSE(file_writer.failed);
+  reset_all();  // the held folders are closed
 }
 
 TEST_F(FileWriter, FailingStandardOutputFailsTheRun) {
