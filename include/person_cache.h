@@ -34,6 +34,11 @@ void forget_person_cache();
 /// (an individual left out of name order).
 const person_entry* person_cache_entry(const individual_record* r);
 
+/// Asks the processor early for what the pages of the people a few places
+/// after r in name order will read, so that those loads overlap the making
+/// of r's page instead of stalling the pages to come. Changes nothing.
+void prefetch_pages_after(const individual_record* r);
+
 /// The stored name of r with every run of blanks cut to one blank, written
 /// to out as text from the data unless out is null; returns the number
 /// of characters kept (under -u a UTF-8 sequence is one character). ""

@@ -15,6 +15,7 @@
 #include "page_cache.h"
 #include "page_stream.h"
 #include "parsed_text.h"
+#include "person_cache.h"
 #include "platform.h"
 #include "privacy.h"
 #include "settings.h"
@@ -193,6 +194,9 @@ void do_next(const program_step& s) {
     interp.root.indiv = interp.root.indiv->next;
   } else if (interp.root_type == T_INDEX && interp.root.index) {
     interp.root.index = interp.root.index->next;
+    // An index page lists its people in name order, one entry a turn.
+    if (interp.root.index)
+      prefetch_pages_after(interp.root.index->first);
   } else {
     output_error_at(s.at, "'NEXT' applied to something not an individual or index\n");
   }

@@ -9,6 +9,7 @@
 #include "include_files.h"
 #include "interpret.h"
 #include "page_cache.h"
+#include "person_cache.h"
 #include "settings.h"
 #include "sitemap.h"
 #include "stable_names.h"
@@ -193,6 +194,7 @@ void write_individual_file(std::span<individual_record* const> people, bool begi
       if (!first)
         read_output_file(path, out);
     }
+    prefetch_pages_after(people[k]);
     render_individual(people[k], out);
   }
   if (open && !publish_page(file, out))

@@ -147,4 +147,79 @@ const person_entry* person_cache_entry(const individual_record* r) {
   return &entries[slot];
 }
 
+namespace {
+
+inline void prefetch(const void* p) {
+  __builtin_prefetch(p);
+}
+
+// The records, families, events and texts of a page lie apart in memory,
+// in input order, while pages come in name order: each page would wait for
+// every one of them. The loads are asked for in stages: the record and
+// entry of the person `far` places on, what the record of the one `middle`
+// places on points to (its own lines arrived a few pages ago), and the
+// texts and families under that of the one `near` places on.
+constexpr size_t far = 8;
+constexpr size_t middle = 4;
+constexpr size_t near = 2;
+
+void prefetch_record(const individual_record* r, const person_entry* e) {
+  prefetch(r);
+  prefetch(reinterpret_cast<const char*>(r) + 64);
+  prefetch(e);
+}
+
+void prefetch_lists(const individual_record* r, const person_entry& e) {
+  prefetch(r->personal_name);
+  prefetch(r->events);
+  prefetch(r->famc);
+  prefetch(r->fams);
+  prefetch(r->notes);
+  prefetch(e.url);
+  prefetch(e.name);
+  prefetch(e.father);
+  prefetch(e.mother);
+}
+
+void prefetch_texts(const individual_record* r, const person_entry& e) {
+  if (r->personal_name)
+    prefetch(r->personal_name->name);
+  for (const event_structure* v = r->events; v; v = v->next) {
+    prefetch(v->date);
+    prefetch(v->place);
+    prefetch(v->next);
+  }
+  if (r->famc)
+    prefetch(r->famc->pointer.family);
+  for (const struct xref* x = r->fams; x; x = x->next)
+    prefetch(x->pointer.family);
+  const std::vector<person_entry>& entries = cache().entries;
+  for (const individual_record* parent : {e.father, e.mother}) {
+    if (parent && parent->position >= 0 && static_cast<size_t>(parent->position) < entries.size())
+      prefetch(&entries[static_cast<size_t>(parent->position)]);
+  }
+}
+
+}  // namespace
+
+void prefetch_pages_after(const individual_record* r) {
+  const std::vector<person_entry>& entries = cache().entries;
+  if (!r || r->position < 0 || static_cast<size_t>(r->position) >= entries.size() ||
+      entries[static_cast<size_t>(r->position)].record != r)
+    return;
+  const size_t p = static_cast<size_t>(r->position);
+  // The entries are those of db.all_individuals, place for place.
+  auto person = [&](size_t d) -> const person_entry* {
+    if (p + d >= entries.size() || !entries[p + d].record)
+      return nullptr;
+    return &entries[p + d];
+  };
+  if (p + far < entries.size())
+    prefetch_record(db.all_individuals[p + far], &entries[p + far]);
+  if (const person_entry* e = person(middle))
+    prefetch_lists(e->record, *e);
+  if (const person_entry* e = person(near))
+    prefetch_texts(e->record, *e);
+}
+
 }  // namespace treeweft
