@@ -29,10 +29,17 @@ struct seen_include {
   friend bool operator==(const seen_include&, const seen_include&) = default;
 };
 
+/// The pieces of an include line's name, between which the identifier
+/// goes: a form of which no file existed when a page looked, which needs no
+/// name of its own in the record (the page's include lines mostly find
+/// nothing, and such a line wrote nothing whatever the identifier).
+using include_form = std::vector<std::string>;
+
 /// What a page of the last run was made with and left on disk.
 struct page_record {
   file_stamp stamp;
   std::vector<seen_include> includes;
+  std::vector<uint32_t> empty_forms;  // by number in the cache's forms
   friend bool operator==(const page_record&, const page_record&) = default;
 };
 
@@ -41,18 +48,23 @@ struct page_watch {
   bool on = false;
   unsigned long messages = 0;  // the thread's message count when the page began
   std::vector<seen_include> includes;
+  std::vector<uint32_t> empty_forms;
 };
 
-/// The cache's bytes for the fingerprint and the records.
-std::string page_cache_text(const sha256_digest& fingerprint,
-                            const std::vector<std::pair<std::string, page_record>>& records);
-/// The records of a cache's bytes made for `fingerprint`; none when the
+/// The records of a cache and the include forms they name by number.
+struct page_cache_contents {
+  std::vector<include_form> forms;
+  std::vector<std::pair<std::string, page_record>> records;
+};
+
+/// The cache's bytes for the fingerprint and the contents.
+std::string page_cache_text(const sha256_digest& fingerprint, const page_cache_contents& contents);
+/// The contents of a cache's bytes made for `fingerprint`; none when the
 /// bytes are not a whole cache of that fingerprint. Records whose file was
 /// changed at or after `written` (the cache's own modification time) are
 /// left out: a change in the same tick of the clock would not show.
-std::vector<std::pair<std::string, page_record>> read_page_cache(std::string_view bytes,
-                                                                 const sha256_digest& fingerprint,
-                                                                 int64_t written);
+page_cache_contents read_page_cache(std::string_view bytes, const sha256_digest& fingerprint,
+                                    int64_t written);
 
 /// Takes the program's arguments into the fingerprint (under -r).
 void note_arguments_for_fingerprint(int argc, char** argv);
@@ -83,6 +95,8 @@ void note_published_page(const output_file& f, write_result result, bool clean);
 
 /// Notes an include a watched page looked for, with the bytes found.
 void note_page_include(const std::string& path, bool found, const sha256_digest& digest);
+/// Notes an include line of a watched page of whose form no file existed.
+void note_empty_include_form(const include_form& pieces);
 
 /// Writes the cache for the next run, in place of the old one at once; one
 /// that no run takes when pages were not kept this run. Counted as a file.

@@ -288,9 +288,11 @@ void do_include(control_line& c, page_stream& out) {
       return;  // such a file (a picture, further text) shows a private individual
     }
   }
-  const bool none_can_exist = no_include_file_can_exist(c.pieces, c.memo);
-  if (none_can_exist && !this_worker->watch.on)
+  if (no_include_file_can_exist(c.pieces, c.memo)) {
+    // A page kept on a later run must find no file of this form then either.
+    note_empty_include_form(c.pieces);
     return;
+  }
   std::string path = c.pieces.front();
   for (size_t i = 1; i < c.pieces.size(); ++i) {
     // The identifier comes from the input: in its file-name-safe form it
@@ -299,11 +301,7 @@ void do_include(control_line& c, page_stream& out) {
       path += identifier_base_name(r->xref);
     path += c.pieces[i];
   }
-  // A page kept on a later run must find this name missing then too.
-  if (none_can_exist)
-    note_page_include(path, false, {});
-  else
-    copy_file(path, out);
+  copy_file(path, out);
 }
 
 // The name of an include line, from interp.template_ to the line's end.

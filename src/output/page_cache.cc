@@ -25,7 +25,10 @@
 // rendered again, so that standard error stays the same.
 #include "page_cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 
@@ -64,6 +67,11 @@ struct page_cache_state {
   // Read before the first page and only read while pages are written.
   std::unordered_map<std::string, page_record> old_records;
   record_share new_records[record_shares];
+  // The include forms records name, by number; a form once numbered
+  // keeps its place.
+  std::mutex forms_lock;
+  std::deque<include_form> forms;
+  std::map<include_form, uint32_t> form_numbers;
 };
 
 page_cache_state& cache() {
@@ -73,6 +81,30 @@ page_cache_state& cache() {
 
 record_share& share_of(page_cache_state& c, const std::string& path) {
   return c.new_records[std::hash<std::string>()(path) % record_shares];
+}
+
+uint32_t number_of_form(page_cache_state& c, const include_form& form) {
+  std::lock_guard<std::mutex> hold(c.forms_lock);
+  auto [it, added] = c.form_numbers.try_emplace(form, static_cast<uint32_t>(c.forms.size()));
+  if (added)
+    c.forms.push_back(form);
+  return it->second;
+}
+
+// Whether still no file of the form can exist, as the calling thread's
+// include lines would find.
+bool form_still_empty(page_cache_state& c, uint32_t number) {
+  const include_form* form;
+  {
+    std::lock_guard<std::mutex> hold(c.forms_lock);
+    if (number >= c.forms.size())
+      return false;
+    form = &c.forms[number];
+  }
+  std::vector<include_memo>& memos = for_this_run<std::vector<include_memo>>();
+  if (memos.size() <= number)
+    memos.resize(number + 1);
+  return no_include_file_can_exist(*form, memos[number]);
 }
 
 // Longer includes are cut, with a message: such a page is never kept.
@@ -217,8 +249,15 @@ void settle_page_cache() {
   read_output_file(page_cache_name, old);
   if (!regular_file_stamp(output_path(page_cache_name), written))
     return;
-  for (auto& [path, r] : read_page_cache(old.bytes(), c.fingerprint, written.modified))
+  page_cache_contents contents = read_page_cache(old.bytes(), c.fingerprint, written.modified);
+  std::vector<uint32_t> numbers;
+  for (const include_form& form : contents.forms)
+    numbers.push_back(number_of_form(c, form));
+  for (auto& [path, r] : contents.records) {
+    for (uint32_t& form : r.empty_forms)
+      form = numbers[form];
     c.old_records.emplace(std::move(path), std::move(r));
+  }
 }
 
 bool page_cache_active() {
@@ -244,6 +283,10 @@ bool keep_unchanged_page(const std::string& path) {
     if (!include_unchanged(inc))
       return false;
   }
+  for (uint32_t form : r.empty_forms) {
+    if (!form_still_empty(c, form))
+      return false;
+  }
   // As for a page rendered and found the same.
   note_produced_file(path);
   note_created_file(output_path(path));
@@ -263,6 +306,7 @@ void watch_page(output_file& f) {
   w.on = true;
   w.messages = this_worker->messages;
   w.includes.clear();
+  w.empty_forms.clear();
 }
 
 void note_published_page(const output_file& f, write_result result, bool clean) {
@@ -284,6 +328,7 @@ void note_published_page(const output_file& f, write_result result, bool clean) 
   std::lock_guard<std::mutex> hold(share.lock);
   if (kept) {
     r.includes = std::move(w.includes);
+    r.empty_forms = std::move(w.empty_forms);
     share.records[f.path] = std::move(r);
   } else {
     share.records.erase(f.path);
@@ -296,18 +341,31 @@ void note_page_include(const std::string& path, bool found, const sha256_digest&
     w.includes.push_back({path, found, digest});
 }
 
+void note_empty_include_form(const include_form& pieces) {
+  page_watch& w = this_worker->watch;
+  if (!w.on)
+    return;
+  const uint32_t number = number_of_form(cache(), pieces);
+  if (std::find(w.empty_forms.begin(), w.empty_forms.end(), number) == w.empty_forms.end())
+    w.empty_forms.push_back(number);
+}
+
 void write_page_cache() {
   page_cache_state& c = cache();
   const finished_file_counter counted;
-  std::vector<std::pair<std::string, page_record>> records;
+  page_cache_contents contents;
   for (record_share& share : c.new_records) {
     std::lock_guard<std::mutex> hold(share.lock);
     for (auto& entry : share.records)
-      records.emplace_back(entry.first, std::move(entry.second));
+      contents.records.emplace_back(entry.first, std::move(entry.second));
     share.records.clear();
   }
+  {
+    std::lock_guard<std::mutex> hold(c.forms_lock);
+    contents.forms.assign(c.forms.begin(), c.forms.end());
+  }
   // A run whose pages cannot be kept leaves a cache that no run takes.
-  replace_cache(page_cache_text(c.active ? c.fingerprint : sha256_digest{}, records));
+  replace_cache(page_cache_text(c.active ? c.fingerprint : sha256_digest{}, contents));
 }
 
 void forget_page_cache() {
@@ -321,6 +379,9 @@ void forget_page_cache() {
     std::lock_guard<std::mutex> hold(share.lock);
     share.records.clear();
   }
+  std::lock_guard<std::mutex> hold(c.forms_lock);
+  c.forms.clear();
+  c.form_numbers.clear();
 }
 
 }  // namespace treeweft

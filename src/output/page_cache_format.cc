@@ -1,6 +1,7 @@
-// The bytes of the page cache: a head line, the run fingerprint, the number
-// of records, then each record: its path, the file's stamp and the includes
-// the page looked for. Numbers are little-endian whatever the machine.
+// The bytes of the page cache: a head line, the run fingerprint, the include
+// forms, the number of records, then each record: its path, the file's
+// stamp, the includes the page looked for and the forms of which it found
+// no file. Numbers are little-endian whatever the machine.
 // Anything that does not read as a whole cache reads as an empty one.
 #include <cstring>
 
@@ -11,7 +12,7 @@ namespace treeweft {
 
 namespace {
 
-constexpr std::string_view head = "treeweft page cache 1\n";
+constexpr std::string_view head = "treeweft page cache 2\n";
 
 // Longer paths are not the program's own.
 constexpr size_t longest_path = 4096;
@@ -70,12 +71,17 @@ struct cache_reader {
 
 }  // namespace
 
-std::string page_cache_text(const sha256_digest& fingerprint,
-                            const std::vector<std::pair<std::string, page_record>>& records) {
+std::string page_cache_text(const sha256_digest& fingerprint, const page_cache_contents& contents) {
   std::string out(head);
   put_digest(out, fingerprint);
-  put_number(out, records.size());
-  for (const auto& [path, r] : records) {
+  put_number(out, contents.forms.size());
+  for (const include_form& form : contents.forms) {
+    put_number(out, form.size());
+    for (const std::string& piece : form)
+      put_text(out, piece);
+  }
+  put_number(out, contents.records.size());
+  for (const auto& [path, r] : contents.records) {
     put_text(out, path);
     put_number(out, r.stamp.volume);
     put_number(out, r.stamp.index);
@@ -89,24 +95,39 @@ std::string page_cache_text(const sha256_digest& fingerprint,
       if (inc.found)
         put_digest(out, inc.digest);
     }
+    put_number(out, r.empty_forms.size());
+    for (uint32_t form : r.empty_forms)
+      put_number(out, form);
   }
   return out;
 }
 
-std::vector<std::pair<std::string, page_record>> read_page_cache(std::string_view bytes,
-                                                                 const sha256_digest& fingerprint,
-                                                                 int64_t written) {
-  std::vector<std::pair<std::string, page_record>> records;
+page_cache_contents read_page_cache(std::string_view bytes, const sha256_digest& fingerprint,
+                                    int64_t written) {
+  page_cache_contents contents;
   cache_reader in{bytes};
   std::string_view b;
   if (!in.take(head.size(), b) || b != head || in.digest() != fingerprint ||
       fingerprint == sha256_digest{})
-    return records;
+    return contents;
+  // Each form, record or include takes more than 8 bytes: a count beyond
+  // what is left is not a cache, and nothing is reserved for it.
+  const uint64_t forms = in.number();
+  if (!in.ok || forms > in.bytes.size() / 8)
+    return {};
+  for (uint64_t k = 0; k < forms && in.ok; ++k) {
+    const uint64_t pieces = in.number();
+    if (pieces > in.bytes.size() / 8)
+      return {};
+    include_form form;
+    for (uint64_t i = 0; i < pieces && in.ok; ++i)
+      form.push_back(in.text());
+    contents.forms.push_back(std::move(form));
+  }
   const uint64_t count = in.number();
-  // Each record takes more than 48 bytes: a count beyond that is not a cache.
   if (!in.ok || count > in.bytes.size() / 48)
-    return records;
-  records.reserve(static_cast<size_t>(count));
+    return {};
+  contents.records.reserve(static_cast<size_t>(count));
   for (uint64_t k = 0; k < count && in.ok; ++k) {
     std::string path = in.text();
     page_record r;
@@ -116,10 +137,8 @@ std::vector<std::pair<std::string, page_record>> read_page_cache(std::string_vie
     r.stamp.modified = static_cast<int64_t>(in.number());
     r.stamp.changed = static_cast<int64_t>(in.number());
     const uint64_t includes = in.number();
-    if (includes > in.bytes.size() / 9) {
-      in.ok = false;
-      break;
-    }
+    if (includes > in.bytes.size() / 9)
+      return {};
     for (uint64_t i = 0; i < includes && in.ok; ++i) {
       seen_include inc;
       inc.path = in.text();
@@ -132,14 +151,23 @@ std::vector<std::pair<std::string, page_record>> read_page_cache(std::string_vie
       }
       r.includes.push_back(std::move(inc));
     }
+    const uint64_t empty_forms = in.number();
+    if (empty_forms > in.bytes.size() / 8)
+      return {};
+    for (uint64_t i = 0; i < empty_forms && in.ok; ++i) {
+      const uint64_t form = in.number();
+      if (form >= forms)
+        in.ok = false;
+      r.empty_forms.push_back(static_cast<uint32_t>(form));
+    }
     // Only a path this program writes is ever asked for; another is no
     // harm, but is not worth keeping.
     if (in.ok && is_listable_path(path) && r.stamp.changed < written)
-      records.emplace_back(std::move(path), std::move(r));
+      contents.records.emplace_back(std::move(path), std::move(r));
   }
   if (!in.ok || !in.bytes.empty())
-    records.clear();
-  return records;
+    return {};
+  return contents;
 }
 
 }  // namespace treeweft

@@ -5,7 +5,7 @@
 # a run over a copy of the site that must render every page (its notes
 # removed). Changes: none, a birth date, a template, an include, an output
 # file edited in place with its time put back, one deleted, an option, and
-# the same under -k and -m. The page edited in place keeps its file, its
+# the same under -k and -m, an include of the built-in template made. The page edited in place keeps its file, its
 # size and its modification time: only its change time tells.
 #   kept_pages_test.sh PROGRAM
 set -u
@@ -99,6 +99,8 @@ for options in "" "-k" "-m" "-n 0 -d 5"; do
        printf X | dd of="$p" bs=1 seek=3 conv=notrunc status=none; touch -r ../stamp "$p"' \
       $options
     scenario "deleted page $options" 'rm "$(first_page)"' $options
+    # The built-in template includes @.inc, of which no file was there.
+    scenario "include made $options" 'echo "Added" >I1.inc' $options
     later=-c scenario "option $options" ':' $options
   }
 done

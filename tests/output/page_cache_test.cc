@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "sha256.h"
@@ -59,63 +58,78 @@ TEST(Sha256, InPieces) {
   EXPECT_NE(sha256_in_pieces("", 4096, 1), sha256_in_pieces(std::string(1, '\0'), 4096, 1));
 }
 
-std::vector<std::pair<std::string, page_record>> sample_records() {
+page_cache_contents sample() {
+  page_cache_contents c;
+  c.forms = {{"", ".inc"}, {"notes/", ".txt"}};
   page_record a;
   a.stamp = {1, 2, 300, 4000, 5000};
+  a.empty_forms = {1, 0};
   page_record b;
   b.stamp = {7, 8, 9, 10, 11};
   b.includes.push_back({"notes/I1.inc", true, sha256_of("text")});
   b.includes.push_back({"notes/I1.alt", false, {}});
-  return {{"index.htm", a}, {"p/3f/i12.htm", b}};
+  c.records = {{"index.htm", a}, {"p/3f/i12.htm", b}};
+  return c;
 }
 
 sha256_digest fingerprint() {
   return sha256_of("run");
 }
 
+bool same(const page_cache_contents& a, const page_cache_contents& b) {
+  return a.forms == b.forms && a.records == b.records;
+}
+
 TEST(PageCache, ReadsWhatItWrote) {
-  const auto records = sample_records();
-  EXPECT_EQ(read_page_cache(page_cache_text(fingerprint(), records), fingerprint(), 6000), records);
+  EXPECT_TRUE(same(read_page_cache(page_cache_text(fingerprint(), sample()), fingerprint(), 6000),
+                   sample()));
 }
 
 // Anything but a whole cache of this run's fingerprint reads as empty, and
 // so does every page changed as late as the cache was written.
 TEST(PageCache, RefusesWhatIsNotAWholeCacheOfThisRun) {
-  const std::string text = page_cache_text(fingerprint(), sample_records());
-  EXPECT_TRUE(read_page_cache(text, sha256_of("other run"), 6000).empty());
-  EXPECT_TRUE(read_page_cache(page_cache_text({}, sample_records()), {}, 6000).empty());
+  const std::string text = page_cache_text(fingerprint(), sample());
+  EXPECT_TRUE(read_page_cache(text, sha256_of("other run"), 6000).records.empty());
+  EXPECT_TRUE(read_page_cache(page_cache_text({}, sample()), {}, 6000).records.empty());
   for (size_t cut = 0; cut < text.size(); ++cut)
-    EXPECT_TRUE(read_page_cache(text.substr(0, cut), fingerprint(), 6000).empty()) << cut;
-  EXPECT_TRUE(read_page_cache(text + "x", fingerprint(), 6000).empty());
+    EXPECT_TRUE(read_page_cache(text.substr(0, cut), fingerprint(), 6000).records.empty()) << cut;
+  EXPECT_TRUE(read_page_cache(text + "x", fingerprint(), 6000).records.empty());
   std::string other_head = text;
   other_head[0] = 'T';
-  EXPECT_TRUE(read_page_cache(other_head, fingerprint(), 6000).empty());
+  EXPECT_TRUE(read_page_cache(other_head, fingerprint(), 6000).records.empty());
   // The first page was changed at 5000, the second at 11.
-  const auto late = read_page_cache(text, fingerprint(), 5000);
-  ASSERT_EQ(late.size(), 1u);
-  EXPECT_EQ(late[0].first, "p/3f/i12.htm");
+  const page_cache_contents late = read_page_cache(text, fingerprint(), 5000);
+  ASSERT_EQ(late.records.size(), 1u);
+  EXPECT_EQ(late.records[0].first, "p/3f/i12.htm");
 }
 
 // Crafted records: paths that leave the output folder are dropped, and
-// counts and lengths beyond the bytes there are end the reading, without
-// reserving what they claim.
+// counts, lengths and form numbers beyond what is there end the reading,
+// without reserving what they claim.
 TEST(PageCache, HostileRecords) {
-  std::vector<std::pair<std::string, page_record>> records = sample_records();
-  records.push_back({"../outside.htm", {}});
-  records.push_back({"/etc/passwd", {}});
-  records.push_back({".treeweft-pages", {}});
-  const auto read = read_page_cache(page_cache_text(fingerprint(), records), fingerprint(), 6000);
-  EXPECT_EQ(read, sample_records());
+  page_cache_contents crafted = sample();
+  crafted.records.push_back({"../outside.htm", {}});
+  crafted.records.push_back({"/etc/passwd", {}});
+  crafted.records.push_back({".treeweft-pages", {}});
+  EXPECT_TRUE(same(read_page_cache(page_cache_text(fingerprint(), crafted), fingerprint(), 6000),
+                   sample()));
+
+  page_cache_contents unknown_form = sample();
+  unknown_form.records[0].second.empty_forms.push_back(2);
+  EXPECT_TRUE(read_page_cache(page_cache_text(fingerprint(), unknown_form), fingerprint(), 6000)
+                  .records.empty());
 
   std::string text = page_cache_text(fingerprint(), {});
   const size_t count_at = text.size() - 8;
   text.replace(count_at, 8, std::string(8, '\xff'));
-  EXPECT_TRUE(read_page_cache(text, fingerprint(), 6000).empty());
+  EXPECT_TRUE(read_page_cache(text, fingerprint(), 6000).records.empty());
   // One record whose path claims 2^63 bytes.
-  std::string huge = page_cache_text(fingerprint(), {{"a", {}}});
-  const size_t path_at = huge.size() - (8 + 1 + 5 * 8 + 8);
+  page_cache_contents one;
+  one.records = {{"a", {}}};
+  std::string huge = page_cache_text(fingerprint(), one);
+  const size_t path_at = huge.size() - (8 + 1 + 5 * 8 + 8 + 8);
   huge.replace(path_at, 8, std::string("\0\0\0\0\0\0\0\x80", 8));
-  EXPECT_TRUE(read_page_cache(huge, fingerprint(), 6000).empty());
+  EXPECT_TRUE(read_page_cache(huge, fingerprint(), 6000).records.empty());
 }
 
 }  // namespace
