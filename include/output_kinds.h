@@ -19,9 +19,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page_stream.h"
@@ -36,19 +38,27 @@ struct page_batch {
     top_folder,    // files in the output folder
     own_folder,    // files in a subfolder, apart from the other batches' files
   } where = top_folder;
+  /// The folder its files lie in, for an own_folder batch, as folder_key
+  /// gives it: the threads take the batches of one folder spread among
+  /// those of the others, so that few of them make files in one folder at
+  /// once. (A key, not the name, keeps a batch as small as it was: under -m
+  /// a batch is mostly one page, and there are a million.)
+  uint32_t lies_in = 0;
   /// The folder (relative to the output folder) that the batch's files go
   /// into, made before it is written; empty when nothing is to be made.
   std::string folder;
-  /// The folder its files lie in, for an own_folder batch: the threads take
-  /// the batches of one folder spread among those of the others, so that
-  /// few of them make files in one folder at once.
-  std::string lies_in;
   /// Writes the batch's files, rendering each in out.
   std::function<void(page_stream& out)> write;
   /// Of a kind written after the pages: may be written by several threads
   /// at once with the neighbouring batches so marked.
   bool alongside = false;
 };
+
+/// The key of the folder `folder` for page_batch::lies_in; two folders may
+/// share one, which only lets their batches be taken nearer each other.
+inline uint32_t folder_key(std::string_view folder) {
+  return static_cast<uint32_t>(std::hash<std::string_view>{}(folder));
+}
 
 /// The batches of a run, in the order one thread writes them.
 struct output_plan {

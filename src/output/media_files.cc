@@ -287,7 +287,7 @@ void plan_media_files(output_plan& plan) {
         for (size_t k = first; k < end; ++k)
           place_media(*(*shared)[k]);
       });
-      plan.batches.back().lies_in = folder;
+      plan.batches.back().lies_in = folder_key(folder);
     }
   }
 }

@@ -243,14 +243,15 @@ void plan_individual_files(output_plan& out) {
   const individual_record* previous = nullptr;
   size_t first = 0, files = 0;
   bool open = false;
-  std::string folder, lies_in;
+  std::string folder;
+  uint32_t lies_in = 0;
   auto close = [&](size_t end) {
     if (!open)
       return;
     one_batch(out, page_batch::own_folder,
               [first, end](page_stream& s) { write_individual_files(first, end, s); });
     out.batches.back().folder = std::move(folder);
-    out.batches.back().lies_in = std::move(lies_in);
+    out.batches.back().lies_in = lies_in;
   };
   const std::vector<individual_record*>& all = db.all_individuals;
   for (size_t i = 0; i < all.size(); ++i) {
@@ -264,7 +265,7 @@ void plan_individual_files(output_plan& out) {
         open = true;
         first = i;
         folder = std::move(f);
-        lies_in = last_folder;  // r's folder, since new_folder
+        lies_in = folder_key(last_folder);  // r's folder, since new_folder
         files = 0;
       }
       ++files;

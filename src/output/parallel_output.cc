@@ -12,12 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +64,7 @@ struct run_of_work {
 // making a file holds its folder's lock, which threads in one folder queue
 // on.
 std::vector<batch_in_work*> in_turns_of_folders(const std::vector<batch_in_work*>& batches) {
-  std::unordered_map<std::string_view, size_t> folder_of;
+  std::unordered_map<uint32_t, size_t> folder_of;
   std::vector<std::vector<batch_in_work*>> of_folder;
   for (batch_in_work* b : batches) {
     auto [it, added] = folder_of.try_emplace(b->batch->lies_in, of_folder.size());

@@ -110,7 +110,7 @@ void plan_in_folders(output_plan& plan, const char* top, const std::vector<std::
         for (size_t k = first; k < end; ++k)
           write((*shared)[k], out);
       });
-      plan.batches.back().lies_in = folder;
+      plan.batches.back().lies_in = folder_key(folder);
     }
   }
 }
