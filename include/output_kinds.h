@@ -41,12 +41,12 @@ struct page_batch {
   /// The folder its files lie in, for an own_folder batch, as folder_key
   /// gives it: the threads take the batches of one folder spread among
   /// those of the others, so that few of them make files in one folder at
-  /// once. (A key, not the name, keeps a batch as small as it was: under -m
-  /// a batch is mostly one page, and there are a million.)
+  /// once. (A key, not the name, keeps a batch small.)
   uint32_t lies_in = 0;
-  /// The folder (relative to the output folder) that the batch's files go
-  /// into, made before it is written; empty when nothing is to be made.
-  std::string folder;
+  /// The folders (relative to the output folder) that the batch's files go
+  /// into, made in this order before it is written; none when nothing is to
+  /// be made.
+  std::vector<std::string> folders;
   /// Writes the batch's files, rendering each in out.
   std::function<void(page_stream& out)> write;
   /// Of a kind written after the pages: may be written by several threads

@@ -7,7 +7,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "awaited.h"
 #include "database.h"
@@ -236,21 +238,25 @@ void write_individual_files(size_t first, size_t end, page_stream& out) {
     write_individual_file(people, begins_file(people.front()), out);
 }
 
-// A batch for each folder, or for each so many files of one; a file never
-// spans two batches.
+// A batch for each numbered folder, or for each so many files of one; a
+// file never spans two batches. Under -k the pages of neighbours in the list
+// lie in scattered folders: a batch takes so many files wherever they go,
+// and makes the folders that no batch before it made.
 void plan_individual_files(output_plan& out) {
   std::string last_folder;
+  std::unordered_set<std::string> listed;  // -k: folders of earlier batches
   const individual_record* previous = nullptr;
   size_t first = 0, files = 0;
   bool open = false;
-  std::string folder;
+  std::vector<std::string> folders;
   uint32_t lies_in = 0;
   auto close = [&](size_t end) {
     if (!open)
       return;
     one_batch(out, page_batch::own_folder,
               [first, end](page_stream& s) { write_individual_files(first, end, s); });
-    out.batches.back().folder = std::move(folder);
+    out.batches.back().folders = std::move(folders);
+    folders.clear();
     out.batches.back().lies_in = lies_in;
   };
   const std::vector<individual_record*>& all = db.all_individuals;
@@ -260,14 +266,16 @@ void plan_individual_files(output_plan& out) {
       continue;
     if (starts_file(previous, r)) {
       std::string f = new_folder(previous, r, last_folder);
-      if (!f.empty() || !open || files == out.files_per_batch) {
+      const bool folder_starts_batch = !f.empty() && !settings.stable_names;
+      if (folder_starts_batch || !open || files == out.files_per_batch) {
         close(i);
         open = true;
         first = i;
-        folder = std::move(f);
         lies_in = folder_key(last_folder);  // r's folder, since new_folder
         files = 0;
       }
+      if (!f.empty() && (!settings.stable_names || listed.insert(f).second))
+        folders.push_back(std::move(f));
       ++files;
     }
     previous = r;

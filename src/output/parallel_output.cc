@@ -126,8 +126,8 @@ void work(run_of_work& run) {
 void write_in_parallel(std::span<page_batch> batches, int threads) {
   // The folders are made now, before any thread runs.
   for (const page_batch& b : batches) {
-    if (!b.folder.empty())
-      make_page_folder(b.folder);
+    for (const std::string& folder : b.folders)
+      make_page_folder(folder);
   }
   run_of_work run;
   run.batches = std::vector<batch_in_work>(batches.size());
@@ -154,8 +154,8 @@ void write_in_sequence(std::span<page_batch> batches) {
   page_stream out;
   std::string console;
   for (page_batch& b : batches) {
-    if (!b.folder.empty())
-      make_page_folder(b.folder);
+    for (const std::string& folder : b.folders)
+      make_page_folder(folder);
     this_worker->console = &console;
     b.write(out);
     this_worker->console = nullptr;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "output.h"
+#include "output_kinds.h"
 #include "settings.h"
 #include "support.h"
 
@@ -137,6 +141,37 @@ TEST_F(StableNamesTest, FileTemplateApplies) {
   settings.file_template = "Page-%s.HTML";
   load("0 @I12@ INDI\n");
   EXPECT_EQ(individual_file(find_individual("I12")), "p/27/page-i12.html");
+}
+
+// The pages of neighbours in name order lie in scattered folders: they are
+// still written so many to a batch, each folder made by the first batch
+// that needs it, and not a batch to a page.
+TEST_F(StableNamesTest, ScatteredPagesShareBatches) {
+  std::string gedcom;
+  for (int i = 0; i < 250; ++i)
+    gedcom += "0 @I" + std::to_string(i) + "@ INDI\n";
+  load(gedcom);
+  const auto kinds = output_kinds();
+  const auto individual_files = std::ranges::find_if(
+      kinds, [](const output_kind& k) { return std::string_view(k.label) == "individual files"; });
+  ASSERT_NE(individual_files, kinds.end());
+  output_plan plan;
+  plan.files_per_batch = 100;
+  individual_files->plan(plan);
+  ASSERT_EQ(plan.batches.size(), 3u);
+  std::set<std::string> listed;
+  size_t listings = 0;
+  for (const page_batch& b : plan.batches) {
+    listed.insert(b.folders.begin(), b.folders.end());
+    listings += b.folders.size();
+  }
+  std::set<std::string> needed;
+  for (const individual_record* r : db.all_individuals) {
+    const std::string file = individual_file(r);
+    needed.insert(file.substr(0, file.rfind('/')));
+  }
+  EXPECT_EQ(listed, needed);
+  EXPECT_EQ(listings, needed.size());
 }
 
 }  // namespace
