@@ -1,8 +1,9 @@
 // Writing the pages of places, families and sources: each page a run of its
 // template into its file, in batches of one hash folder each.
 #include <algorithm>
-#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console.h"
@@ -83,35 +84,41 @@ void write_statistics_page(page_stream& out) {
 }
 
 // The folder of a page under places/, families/ or sources/.
-std::string folder_of(const std::string& file) {
-  return file.substr(0, file.rfind('/'));
+std::string_view folder_of(std::string_view file) {
+  return file.substr(0, std::min(file.rfind('/'), file.size()));
 }
 
-// Makes the kind's top folder and the hash folders of `files`, then adds a
-// batch for each hash folder, or each so many files of one; write(i, out)
-// writes file i.
-template <typename Write>
-void plan_in_folders(output_plan& plan, const char* top, const std::vector<std::string>& files,
-                     Write write) {
-  std::map<std::string, std::vector<size_t>> by_folder;
-  for (size_t i = 0; i < files.size(); ++i)
-    by_folder[folder_of(files[i])].push_back(i);
-  if (by_folder.empty())
+// Makes the kind's top folder and the hash folders of files 0 to count - 1,
+// file(i) naming file i, then adds a batch for each hash folder, or each so
+// many files of one, the folders in name order; write(i, out) writes file
+// i. The names are read where they are kept, not copied.
+template <typename File, typename Write>
+void plan_in_folders(output_plan& plan, const char* top, size_t count, File file, Write write) {
+  if (count == 0)
     return;
+  auto order = std::make_shared<std::vector<size_t>>(count);
+  for (size_t i = 0; i < count; ++i)
+    (*order)[i] = i;
+  std::ranges::stable_sort(
+      *order, [&file](size_t a, size_t b) { return folder_of(file(a)) < folder_of(file(b)); });
   create_output_directory(top);
   note_created_directory(output_path(top));
-  for (auto& [folder, members] : by_folder) {
-    create_output_directory(folder);
+  for (size_t begin = 0; begin < count;) {
+    const std::string_view folder = folder_of(file((*order)[begin]));
+    size_t end = begin + 1;
+    while (end < count && folder_of(file((*order)[end])) == folder)
+      ++end;
+    create_output_directory(std::string(folder));
     note_created_directory(output_path(folder));
-    auto shared = std::make_shared<std::vector<size_t>>(std::move(members));
-    for (size_t first = 0; first < shared->size(); first += plan.files_per_batch) {
-      const size_t end = std::min(first + plan.files_per_batch, shared->size());
-      one_batch(plan, page_batch::own_folder, [shared, first, end, write](page_stream& out) {
-        for (size_t k = first; k < end; ++k)
-          write((*shared)[k], out);
+    for (size_t first = begin; first < end; first += plan.files_per_batch) {
+      const size_t last = std::min(first + plan.files_per_batch, end);
+      one_batch(plan, page_batch::own_folder, [order, first, last, write](page_stream& out) {
+        for (size_t k = first; k < last; ++k)
+          write((*order)[k], out);
       });
       plan.batches.back().lies_in = folder_key(folder);
     }
+    begin = end;
   }
 }
 
@@ -197,41 +204,36 @@ void plan_place_pages(output_plan& plan) {
       write_place_page(page, out);
   });
   auto pages = std::make_shared<std::vector<const place_page*>>(place_pages_below_top());
-  std::vector<std::string> files;
-  for (const place_page* p : *pages)
-    files.push_back(p->file);
-  plan_in_folders(plan, "places", files,
-                  [pages](size_t i, page_stream& out) { write_place_page(*(*pages)[i], out); });
+  plan_in_folders(
+      plan, "places", pages->size(),
+      [&pages](size_t i) -> const std::string& { return (*pages)[i]->file; },
+      [pages](size_t i, page_stream& out) { write_place_page(*(*pages)[i], out); });
 }
 
 void plan_family_pages(output_plan& plan) {
   gather_site_pages();
-  std::vector<std::string> files;
-  for (const site_family& f : site.families)
-    files.push_back(f.file);
-  plan_in_folders(plan, "families", files,
-                  [](size_t i, page_stream& out) { write_family_page(site.families[i], out); });
+  plan_in_folders(
+      plan, "families", site.families.size(),
+      [](size_t i) -> const std::string& { return site.families[i].file; },
+      [](size_t i, page_stream& out) { write_family_page(site.families[i], out); });
 }
 
 void plan_source_pages(output_plan& plan) {
   gather_site_pages();
   one_batch(plan, page_batch::top_folder, write_source_list);
   auto pages = std::make_shared<std::vector<const source_page*>>();
-  std::vector<std::string> files;
   for (const auto& s : site.sources) {
-    for (const source_page& page : s->pages) {
+    for (const source_page& page : s->pages)
       pages->push_back(&page);
-      files.push_back(page.file);
-    }
   }
-  plan_in_folders(plan, "sources", files,
-                  [pages](size_t i, page_stream& out) { write_source_page(*(*pages)[i], out); });
-  files.clear();
-  for (const auto& r : site.repositories)
-    files.push_back(r->file);
-  plan_in_folders(plan, "repositories", files, [](size_t i, page_stream& out) {
-    write_repository_page(*site.repositories[i], out);
-  });
+  plan_in_folders(
+      plan, "sources", pages->size(),
+      [&pages](size_t i) -> const std::string& { return (*pages)[i]->file; },
+      [pages](size_t i, page_stream& out) { write_source_page(*(*pages)[i], out); });
+  plan_in_folders(
+      plan, "repositories", site.repositories.size(),
+      [](size_t i) -> const std::string& { return site.repositories[i]->file; },
+      [](size_t i, page_stream& out) { write_repository_page(*site.repositories[i], out); });
 }
 
 void statistics_names(std::vector<name_pattern>& out) {
