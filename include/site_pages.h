@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "builtin_templates.h"
@@ -117,13 +118,19 @@ struct site_statistics {
   std::vector<site_figure> most_children;  // the 10 families with most children
 };
 
+/// A place line of an event and the place it names.
+using place_line = std::pair<const place_structure*, site_place*>;
+
+/// A family record and its page.
+using family_page = std::pair<const family_record*, const site_family*>;
+
 /// Everything the site pages need, gathered by gather_site_pages.
 struct site_pages_state {
   bool gathered = false;
   std::vector<std::unique_ptr<site_place>> places;  // [0] is the root
-  std::unordered_map<const place_structure*, site_place*> place_of;
+  std::vector<place_line> place_of;                 // by place line, each once
   std::vector<site_family> families;
-  std::unordered_map<const family_record*, const site_family*> family_of;
+  std::vector<family_page> family_of;  // by record
   std::vector<std::unique_ptr<site_source>> sources;
   std::unordered_map<const source_record*, const site_source*> source_of;
   std::vector<std::unique_ptr<site_repository>> repositories;

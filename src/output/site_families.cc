@@ -73,8 +73,11 @@ void gather_families() {
       [](site_family* f, const std::string& stem) {
         f->file = ascii_lowered(apply_file_template(stem));
       });
+  // By record, for page_of_family.
+  site.family_of.reserve(site.families.size());
   for (const site_family& f : site.families)
-    site.family_of[f.family] = &f;
+    site.family_of.emplace_back(f.family, &f);
+  std::ranges::sort(site.family_of);
 }
 
 // The repositories of the sources with pages, each listing them by title.
@@ -211,8 +214,8 @@ void forget_site_pages() {
 }
 
 const site_family* page_of_family(const family_record* f) {
-  auto it = site.family_of.find(f);
-  return it == site.family_of.end() ? nullptr : it->second;
+  const auto it = std::ranges::lower_bound(site.family_of, f, {}, &family_page::first);
+  return it == site.family_of.end() || it->first != f ? nullptr : it->second;
 }
 
 const site_repository* page_of_repository(const repository_record* r) {

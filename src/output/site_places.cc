@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <unordered_set>
 
 #include "ascii.h"
@@ -240,21 +241,26 @@ bool is_public_person(const individual_record* r) {
 void gather_places() {
   site.places.emplace_back(std::make_unique<site_place>());
   std::unordered_map<std::string, site_place*> by_full_name;
+  // Many events name a place in the same words: each text is split once.
+  std::unordered_map<std::string_view, site_place*> by_text;
   auto add = [&](event_structure* e, individual_record* person, individual_record* partner,
                  family_record* family) {
     if (!e->place || !e->place->name)
       return;
-    auto found = site.place_of.find(e->place);
-    site_place* p = found == site.place_of.end() ? nullptr : found->second;
-    if (!p) {
+    auto [found, made] = by_text.try_emplace(e->place->name, nullptr);
+    if (made) {
       const std::string text = normalized_place(e->place->name);
-      if (text.empty())
-        return;
-      p = site.places.front().get();
-      for (const std::string& level : place_levels(text))
-        p = child_place(p, level, by_full_name);
-      site.place_of[e->place] = p;
+      if (!text.empty()) {
+        site_place* level_place = site.places.front().get();
+        for (const std::string& level : place_levels(text))
+          level_place = child_place(level_place, level, by_full_name);
+        found->second = level_place;
+      }
     }
+    site_place* p = found->second;
+    if (!p)
+      return;
+    site.place_of.emplace_back(e->place, p);
     double latitude = 0, longitude = 0;
     if (!p->located && read_coordinate(e->place->latitude, true, latitude) &&
         read_coordinate(e->place->longitude, false, longitude)) {
@@ -284,13 +290,21 @@ void gather_places() {
         add(e, husband ? husband : wife, husband ? wife : nullptr, f);
     }
   }
+  // By the place lines, for page_of_place; a line shared by several events
+  // is listed once.
+  std::ranges::sort(site.place_of);
+  const auto repeated = std::ranges::unique(site.place_of);
+  site.place_of.erase(repeated.begin(), repeated.end());
+  site.place_of.shrink_to_fit();
+  for (auto& p : site.places)
+    p->events.shrink_to_fit();
   order_places();
   page_places();
 }
 
 const place_page* page_of_place(const place_structure* p) {
-  auto it = site.place_of.find(p);
-  return it == site.place_of.end() ? nullptr : &it->second->pages.front();
+  const auto it = std::ranges::lower_bound(site.place_of, p, {}, &place_line::first);
+  return it == site.place_of.end() || it->first != p ? nullptr : &it->second->pages.front();
 }
 
 }  // namespace treeweft
