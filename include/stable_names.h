@@ -34,7 +34,11 @@ std::string stable_directory(std::string_view key);
 /// meet in one file name are told apart by "-2", "-3", ... in key order,
 /// each renamed one with a warning. Computed for the whole database on
 /// first use.
-const std::string& stable_page_file(const individual_record* r);
+std::string_view stable_page_file(const individual_record* r);
+/// stable_page_file of r when r is among the individuals named for the
+/// run: a NUL-terminated text that stays until the names are forgotten.
+/// Empty for any other record.
+std::string_view kept_stable_page_file(const individual_record* r);
 
 /// Names the pages of every individual now, if not yet done, with the
 /// warnings of keys that meet.

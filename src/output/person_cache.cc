@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arena.h"
@@ -14,6 +15,7 @@
 #include "page_stream.h"
 #include "privacy.h"
 #include "settings.h"
+#include "stable_names.h"
 #include "utf8.h"
 #include "work_shares.h"
 
@@ -92,7 +94,10 @@ person_entry make_entry(const individual_record* r, text_arena& texts, std::stri
   person_entry e;
   e.record = r;
   e.shown_xref = r->xref ? shown_identifier(r->xref) : nullptr;
-  e.url = texts.copy(url.data(), url.size());
+  // Under -k an index page links to the page's file as named, which the
+  // page names keep already.
+  const std::string_view file = settings.stable_names ? kept_stable_page_file(r) : "";
+  e.url = !file.empty() && file == url ? file.data() : texts.copy(url.data(), url.size());
   e.url_length = static_cast<uint32_t>(url.size());
   e.name = has_name ? texts.copy(name, name_length) : nullptr;
   e.name_width = static_cast<uint32_t>(write_displayed(name, nullptr));

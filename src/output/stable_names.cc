@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "arena.h"
 #include "ascii.h"
 #include "file_writer.h"
 #include "include_files.h"
@@ -27,16 +30,17 @@ namespace treeweft {
 
 namespace {
 
-// The file of one individual's page.
+// The file of one individual's page, its text in an arena of the state.
 struct stable_file {
   const individual_record* record = nullptr;
-  std::string file;
+  std::string_view file;
 };
 
 struct stable_names_state {
   std::mutex lock;
   std::atomic<bool> known{false};
   std::vector<stable_file> files;               // by individual_record::position
+  std::vector<text_arena> texts;                // the files' texts, an arena a share
   std::unordered_set<std::string> directories;  // made by this run
 };
 
@@ -53,8 +57,12 @@ std::string file_in(const std::string& directory, const std::string& base) {
 struct named {
   individual_record* r;
   stable_key_text key;
-  std::string file;
+  std::string_view file;
 };
+
+std::string_view kept(text_arena& texts, const std::string& text) {
+  return {texts.copy(text.data(), text.size()), text.size()};
+}
 
 // The records that want one file keep key order (then identifier order), so
 // which of them is renamed does not depend on name order.
@@ -72,8 +80,8 @@ const char* shown(const individual_record* r) {
 
 // Every name that some key claims for itself, for the renamed pages to
 // keep clear of.
-std::unordered_set<std::string> claimed_names(const std::vector<named>& all) {
-  std::unordered_set<std::string> taken;
+std::unordered_set<std::string_view> claimed_names(const std::vector<named>& all) {
+  std::unordered_set<std::string_view> taken;
   taken.reserve(all.size());
   for (const named& n : all)
     taken.insert(n.file);
@@ -84,18 +92,23 @@ void assign_stable_names(stable_names_state& state) {
   const std::vector<individual_record*>& people = db.all_individuals;
   const int shares = share_count(people.size(), settings.threads);
   std::vector<named> all(people.size());
-  run_in_shares(people.size(), shares, [&](int, size_t begin, size_t end) {
+  // One arena a share, and the last for the renamed pages.
+  state.texts = std::vector<text_arena>(static_cast<size_t>(shares) + 1);
+  run_in_shares(people.size(), shares, [&](int share, size_t begin, size_t end) {
+    text_arena& texts = state.texts[static_cast<size_t>(share)];
     for (size_t i = begin; i < end; ++i) {
       stable_key_text key = stable_key(people[i]);
       const char* text = key.c_str();
       people[i]->position = i <= INT32_MAX ? static_cast<int32_t>(i) : -1;
-      all[i] = {people[i], key, file_in(stable_directory(text), fitted_safe_name(text))};
+      all[i] = {people[i], key,
+                kept(texts, file_in(stable_directory(text), fitted_safe_name(text)))};
     }
   });
   stable_sort_in_shares(all, settings.threads, before);
   // A renamed page takes a name that no key claims for itself; the names
   // are gathered only once a page must be renamed, which few runs need.
-  std::unordered_set<std::string> taken;
+  std::unordered_set<std::string_view> taken;
+  text_arena& renamed = state.texts.back();
   size_t first = 0;  // the record of the group that keeps the name
   for (size_t i = 0; i < all.size(); ++i) {
     named& n = all[i];
@@ -107,12 +120,13 @@ void assign_stable_names(stable_names_state& state) {
       std::string file;
       for (int suffix = 2;; ++suffix) {
         file = file_in(directory, base + '-' + std::to_string(suffix));
-        if (taken.insert(file).second)
+        if (!taken.contains(file))
           break;
       }
       std::fprintf(stderr, "Individual %s has the page name of %s: its page is %s\n", shown(n.r),
                    shown(all[first].r), file.c_str());
-      n.file = std::move(file);
+      n.file = kept(renamed, file);
+      taken.insert(n.file);
     } else {
       first = i;
     }
@@ -123,7 +137,7 @@ void assign_stable_names(stable_names_state& state) {
     for (size_t i = begin; i < end; ++i) {
       named& n = all[i];
       if (n.r->position >= 0)
-        state.files[static_cast<size_t>(n.r->position)] = {n.r, std::move(n.file)};
+        state.files[static_cast<size_t>(n.r->position)] = {n.r, n.file};
     }
   });
 }
@@ -165,7 +179,7 @@ void name_stable_pages() {
   }
 }
 
-const std::string& stable_page_file(const individual_record* r) {
+std::string_view kept_stable_page_file(const individual_record* r) {
   stable_names_state& state = stable_names();
   name_stable_pages();
   if (r->position >= 0 && static_cast<size_t>(r->position) < state.files.size()) {
@@ -173,6 +187,12 @@ const std::string& stable_page_file(const individual_record* r) {
     if (f.record == r)
       return f.file;
   }
+  return {};
+}
+
+std::string_view stable_page_file(const individual_record* r) {
+  if (std::string_view file = kept_stable_page_file(r); !file.empty())
+    return file;
   // Not among the individuals (a test's own record): named alone.
   struct named_alone {
     std::string file;
@@ -198,6 +218,7 @@ void forget_stable_names() {
   stable_names_state& state = stable_names();
   std::lock_guard<std::mutex> hold(state.lock);
   state.files.clear();
+  state.texts.clear();
   state.directories.clear();
   state.known.store(false, std::memory_order_release);
 }
