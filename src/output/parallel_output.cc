@@ -19,7 +19,6 @@
 #include <span>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "awaited.h"
@@ -58,27 +57,27 @@ struct run_of_work {
   std::atomic<size_t> next{0};
 };
 
-// The batches of their own folders in turns, one of each folder a turn (the
-// folders in the order they first come), so that the batches of one folder
-// (a hash folder's hundreds of family pages, say) are not all taken at once:
-// making a file holds its folder's lock, which threads in one folder queue
-// on.
+// The batches of their own folders with each run of batches of one folder
+// taken in turns with the other runs, one batch of each run a turn, so that
+// the batches of one folder (a hash folder's hundreds of family pages, say)
+// are not all taken at once: making a file holds its folder's lock, which
+// threads in one folder queue on. Batches whose folders already change from
+// one to the next (the -m pages in name order) keep their order, and with
+// it what consecutive pages share in the caches.
 std::vector<batch_in_work*> in_turns_of_folders(const std::vector<batch_in_work*>& batches) {
-  std::unordered_map<uint32_t, size_t> folder_of;
-  std::vector<std::vector<batch_in_work*>> of_folder;
+  std::vector<std::vector<batch_in_work*>> runs;
   for (batch_in_work* b : batches) {
-    auto [it, added] = folder_of.try_emplace(b->batch->lies_in, of_folder.size());
-    if (added)
-      of_folder.emplace_back();
-    of_folder[it->second].push_back(b);
+    if (runs.empty() || runs.back().back()->batch->lies_in != b->batch->lies_in)
+      runs.emplace_back();
+    runs.back().push_back(b);
   }
   std::vector<batch_in_work*> order;
   order.reserve(batches.size());
-  for (size_t turn = 0; !of_folder.empty(); ++turn) {
-    for (const std::vector<batch_in_work*>& folder : of_folder)
-      order.push_back(folder[turn]);
-    // A folder whose batches are all taken has no more turns.
-    std::erase_if(of_folder, [turn](const auto& folder) { return folder.size() == turn + 1; });
+  for (size_t turn = 0; !runs.empty(); ++turn) {
+    for (const std::vector<batch_in_work*>& run : runs)
+      order.push_back(run[turn]);
+    // A run whose batches are all taken has no more turns.
+    std::erase_if(runs, [turn](const auto& run) { return run.size() == turn + 1; });
   }
   return order;
 }
