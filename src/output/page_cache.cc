@@ -27,9 +27,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "driver.h"
@@ -220,6 +222,30 @@ void replace_cache(const std::string& text) {
   forget_name_to_remove(slot);
 }
 
+// A later run trusts only the records whose file changed before the cache
+// itself did, since a change in the same tick of the clock would not show.
+// Pages written in the cache's own tick would so be rendered again for no
+// reason: wait, a few milliseconds at most, until a new file's time shows
+// that the file system's clock has passed the newest of them.
+void wait_for_clock_past(int64_t newest) {
+  const std::string probe = output_path(".treeweft-" + std::to_string(process_number()) + "-" +
+                                        std::to_string(file_writer.temporaries++) + ".tmp");
+  const int slot = keep_name_to_remove(probe);
+  for (int tries = 0; tries < 2000; ++tries) {
+    const int fd = create_new_file(probe, 0666);
+    if (fd < 0)
+      break;
+    file_stamp now;
+    const bool known = file_stamp_of(fd, now);
+    close_file(fd);
+    remove_file(probe);
+    if (!known || now.modified > newest)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  forget_name_to_remove(slot);
+}
+
 }  // namespace
 
 void note_arguments_for_fingerprint(int argc, char** argv) {
@@ -364,6 +390,11 @@ void write_page_cache() {
     std::lock_guard<std::mutex> hold(c.forms_lock);
     contents.forms.assign(c.forms.begin(), c.forms.end());
   }
+  int64_t newest = 0;
+  for (const auto& [path, record] : contents.records)
+    newest = std::max(newest, record.stamp.changed);
+  if (c.active && !contents.records.empty())
+    wait_for_clock_past(newest);
   // A run whose pages cannot be kept leaves a cache that no run takes.
   replace_cache(page_cache_text(c.active ? c.fingerprint : sha256_digest{}, contents));
 }
