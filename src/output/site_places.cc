@@ -292,9 +292,8 @@ void gather_places() {
   }
   // By the place lines, for page_of_place; a line shared by several events
   // is listed once.
-  std::ranges::sort(site.place_of);
-  const auto repeated = std::ranges::unique(site.place_of);
-  site.place_of.erase(repeated.begin(), repeated.end());
+  std::sort(site.place_of.begin(), site.place_of.end());
+  site.place_of.erase(std::unique(site.place_of.begin(), site.place_of.end()), site.place_of.end());
   site.place_of.shrink_to_fit();
   for (auto& p : site.places)
     p->events.shrink_to_fit();
