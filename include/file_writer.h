@@ -80,6 +80,11 @@ write_result close_output_file(output_file& f, std::string_view bytes);
 /// is reported on closing, as if the file had been handed over whole.
 void write_output_part(output_file& f, std::string_view bytes);
 
+/// A name in the same folder as `path` that no other file has: hidden,
+/// short whatever the length of the page's name, and distinct across
+/// processes and threads.
+std::string temporary_beside(const std::string& path);
+
 /// open_output_file and close_output_file in one.
 write_result write_output_file(const std::string& path, std::string_view bytes);
 write_result write_output_file(output_file& f, const std::string& path, std::string_view bytes);

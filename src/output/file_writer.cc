@@ -48,21 +48,6 @@ bool at_end(int fd) {
   return read_some(fd, &c, 1) == 0;
 }
 
-// A name in the same folder as path that no other file has: hidden, short
-// whatever the length of the page's name, and distinct across processes and
-// threads.
-std::string temporary_beside(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  name += ".treeweft-";
-  static const std::string pid = std::to_string(process_number());
-  name += pid;
-  name += '-';
-  name += std::to_string(file_writer.temporaries++);
-  name += ".tmp";
-  return name;
-}
-
 // Gives f's new file the temporary name `name`, which a stop signal
 // removes until the name is given up.
 void keep_temporary_name(output_file& f, std::string name) {
@@ -294,6 +279,18 @@ void start_replacing(output_file& f) {
 }
 
 }  // namespace
+
+std::string temporary_beside(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  name += ".treeweft-";
+  static const std::string pid = std::to_string(process_number());
+  name += pid;
+  name += '-';
+  name += std::to_string(file_writer.temporaries++);
+  name += ".tmp";
+  return name;
+}
 
 std::string output_path(std::string_view path) {
   const char* root = settings.output_directory;

@@ -210,8 +210,7 @@ bool include_unchanged(const seen_include& inc) {
 // Writes the bytes to a temporary file in the output folder and renames it
 // over the cache; where that fails the old cache stays, which is harmless.
 void replace_cache(const std::string& text) {
-  const std::string temporary = output_path(".treeweft-" + std::to_string(process_number()) + "-" +
-                                            std::to_string(file_writer.temporaries++) + ".tmp");
+  const std::string temporary = temporary_beside(output_path(page_cache_name));
   const int slot = keep_name_to_remove(temporary);
   const int fd = create_new_file(temporary, 0666);
   if (fd >= 0) {
@@ -228,8 +227,7 @@ void replace_cache(const std::string& text) {
 // reason: wait, a few milliseconds at most, until a new file's time shows
 // that the file system's clock has passed the newest of them.
 void wait_for_clock_past(int64_t newest) {
-  const std::string probe = output_path(".treeweft-" + std::to_string(process_number()) + "-" +
-                                        std::to_string(file_writer.temporaries++) + ".tmp");
+  const std::string probe = temporary_beside(output_path(page_cache_name));
   const int slot = keep_name_to_remove(probe);
   for (int tries = 0; tries < 2000; ++tries) {
     const int fd = create_new_file(probe, 0666);

@@ -298,6 +298,23 @@ bool file_identity_of(int fd, file_identity& id) {
   return true;
 }
 
+namespace {
+
+// What `read` finds in the regular file at path, opened without following
+// a link; false for anything else.
+template <class Read>
+bool read_regular_file(const std::string& path, Read read) {
+  file_status status;
+  const int fd = open_without_following(path, status);
+  if (fd < 0)
+    return false;
+  const bool known = status.kind == file_kind::regular && read(fd);
+  _close(fd);
+  return known;
+}
+
+}  // namespace
+
 bool file_stamp_of(int fd, file_stamp& stamp) {
   HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   BY_HANDLE_FILE_INFORMATION info;
@@ -316,13 +333,7 @@ bool file_stamp_of(int fd, file_stamp& stamp) {
 }
 
 bool regular_file_stamp(const std::string& path, file_stamp& stamp) {
-  file_status status;
-  int fd = open_without_following(path, status);
-  if (fd < 0)
-    return false;
-  const bool known = status.kind == file_kind::regular && file_stamp_of(fd, stamp);
-  _close(fd);
-  return known;
+  return read_regular_file(path, [&](int fd) { return file_stamp_of(fd, stamp); });
 }
 
 bool own_program_stamp(file_stamp& stamp) {
@@ -345,13 +356,7 @@ bool own_program_stamp(file_stamp& stamp) {
 }
 
 bool regular_file_identity(const std::string& path, file_identity& id) {
-  file_status status;
-  int fd = open_without_following(path, status);
-  if (fd < 0)
-    return false;
-  const bool known = status.kind == file_kind::regular && file_identity_of(fd, id);
-  _close(fd);
-  return known;
+  return read_regular_file(path, [&](int fd) { return file_identity_of(fd, id); });
 }
 
 int open_to_append(const std::string& path) {

@@ -4,9 +4,10 @@
 # gives the same standard output, standard error, exit status and files as
 # a run over a copy of the site that must render every page (its notes
 # removed). Changes: none, a birth date, a template, an include, an output
-# file edited in place with its time put back, one deleted, an option, and
-# the same under -k and -m, an include of the built-in template made. The page edited in place keeps its file, its
-# size and its modification time: only its change time tells.
+# file edited in place with its time put back, one deleted, an option, the
+# same under -k and -m, and an include of the built-in template made. The
+# page edited in place keeps its file, its size and its modification time:
+# only its change time tells.
 #   kept_pages_test.sh PROGRAM
 set -u
 prog=$(realpath "$1")
